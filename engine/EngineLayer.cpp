@@ -1,0 +1,1 @@
+// Anchors the engine library while its folders fill up.

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/core/Check.h"
+#include "engine/core/CoreTypes.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+// The engine's dynamic array. Add appends even when the item is there; Remove takes out every occurrence and keeps
+// the order of the rest.
+template <class T>
+class TArray
+{
+public:
+	using ElementType = T;
+
+	TArray() = default;
+	TArray(std::initializer_list<T> Items) : Items(Items) {}
+
+	int32 Num() const { return static_cast<int32>(Items.size()); }
+	bool IsEmpty() const { return Items.empty(); }
+	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Num(); }
+
+	T& operator[](int32 Index) { check(IsValidIndex(Index)); return Items[static_cast<size_t>(Index)]; }
+	const T& operator[](int32 Index) const { check(IsValidIndex(Index)); return Items[static_cast<size_t>(Index)]; }
+	T& Last(int32 IndexFromEnd = 0) { return (*this)[Num() - 1 - IndexFromEnd]; }
+	const T& Last(int32 IndexFromEnd = 0) const { return (*this)[Num() - 1 - IndexFromEnd]; }
+
+	int32 Add(const T& Item) { Items.push_back(Item); return Num() - 1; }
+	int32 Add(T&& Item) { Items.push_back(std::move(Item)); return Num() - 1; }
+	template <class... TArgs>
+	int32 Emplace(TArgs&&... Args) { Items.emplace_back(std::forward<TArgs>(Args)...); return Num() - 1; }
+	int32 AddUnique(const T& Item)
+	{
+		const int32 Existing = Find(Item);
+		return Existing != INDEX_NONE ? Existing : Add(Item);
+	}
+	void Append(const TArray& Other) { Items.insert(Items.end(), Other.Items.begin(), Other.Items.end()); }
+	void Insert(const T& Item, int32 Index) { check(Index >= 0 && Index <= Num()); Items.insert(Items.begin() + Index, Item); }
+
+	int32 Remove(const T& Item)
+	{
+		const auto NewEnd = std::remove(Items.begin(), Items.end(), Item);
+		const int32 Removed = static_cast<int32>(Items.end() - NewEnd);
+		Items.erase(NewEnd, Items.end());
+		return Removed;
+	}
+	int32 RemoveSingle(const T& Item)
+	{
+		const int32 Index = Find(Item);
+		if (Index == INDEX_NONE)
+		{
+			return 0;
+		}
+		RemoveAt(Index);
+		return 1;
+	}
+	void RemoveAt(int32 Index, int32 Count = 1)
+	{
+		check(Count >= 0 && Index >= 0 && Index + Count <= Num());
+		Items.erase(Items.begin() + Index, Items.begin() + Index + Count);
+	}
+	void Empty() { Items.clear(); }
+	void Reset() { Items.clear(); }
+	void SetNum(int32 NewNum) { check(NewNum >= 0); Items.resize(static_cast<size_t>(NewNum)); }
+	void Init(const T& Value, int32 Count) { Items.assign(static_cast<size_t>(Count), Value); }
+	void Reserve(int32 Count) { Items.reserve(static_cast<size_t>(Count)); }
+	T Pop() { T Item = std::move(Items.back()); Items.pop_back(); return Item; }
+	void Swap(int32 A, int32 B) { check(IsValidIndex(A) && IsValidIndex(B)); std::swap(Items[size_t(A)], Items[size_t(B)]); }
+
+	int32 Find(const T& Item) const
+	{
+		const auto It = std::find(Items.begin(), Items.end(), Item);
+		return It == Items.end() ? INDEX_NONE : static_cast<int32>(It - Items.begin());
+	}
+	bool Find(const T& Item, int32& OutIndex) const { OutIndex = Find(Item); return OutIndex != INDEX_NONE; }
+	bool Contains(const T& Item) const { return Find(Item) != INDEX_NONE; }
+	template <class TPredicate>
+	bool ContainsByPredicate(TPredicate Predicate) const { return std::any_of(Items.begin(), Items.end(), Predicate); }
+	template <class TPredicate>
+	void Sort(TPredicate Predicate) { std::stable_sort(Items.begin(), Items.end(), Predicate); }
+
+	friend bool operator==(const TArray& A, const TArray& B) { return A.Items == B.Items; }
+
+	auto begin() { return Items.begin(); }
+	auto end() { return Items.end(); }
+	auto begin() const { return Items.begin(); }
+	auto end() const { return Items.end(); }
+	T* GetData() { return Items.data(); }
+	const T* GetData() const { return Items.data(); }
+
+private:
+	std::vector<T> Items;
+};
