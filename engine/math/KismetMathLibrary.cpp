@@ -1,0 +1,75 @@
+#include "engine/math/KismetMathLibrary.h"
+
+namespace
+{
+float InterpAlpha(float DeltaTime, float InterpSpeed)
+{
+	return FMath::Clamp(DeltaTime * InterpSpeed, 0.f, 1.f);
+}
+
+// Any unit vector not parallel to Axis, to build a frame when the hint is unusable.
+FVector FallbackForward(const FVector& Axis)
+{
+	return FMath::Abs(Axis.Z) < 1.f - KINDA_SMALL_NUMBER ? FVector(0.f, 0.f, 1.f) : FVector(1.f, 0.f, 0.f);
+}
+} // namespace
+
+FVector UKismetMathLibrary::VInterpTo(const FVector& Current, const FVector& Target, float DeltaTime, float InterpSpeed)
+{
+	if (InterpSpeed <= 0.f)
+	{
+		return Target;
+	}
+	const FVector Dist = Target - Current;
+	if (Dist.SizeSquared() < KINDA_SMALL_NUMBER)
+	{
+		return Target;
+	}
+	return Current + Dist * InterpAlpha(DeltaTime, InterpSpeed);
+}
+
+FRotator UKismetMathLibrary::RInterpTo(const FRotator& Current, const FRotator& Target, float DeltaTime, float InterpSpeed)
+{
+	if (DeltaTime == 0.f || Current == Target)
+	{
+		return Current;
+	}
+	if (InterpSpeed <= 0.f)
+	{
+		return Target;
+	}
+	const FRotator Delta = (Target - Current).GetNormalized();
+	if (Delta.IsNearlyZero(KINDA_SMALL_NUMBER))
+	{
+		return Target;
+	}
+	return (Current + Delta * InterpAlpha(DeltaTime, InterpSpeed)).GetNormalized();
+}
+
+FRotator UKismetMathLibrary::MakeRotFromX(const FVector& X)
+{
+	return X.GetSafeNormal().Rotation();
+}
+
+FRotator UKismetMathLibrary::MakeRotFromZX(const FVector& Z, const FVector& X)
+{
+	const FVector NewZ = Z.GetSafeNormal();
+	FVector Norm = X.GetSafeNormal();
+	if (FMath::IsNearlyEqual(FMath::Abs(NewZ | Norm), 1.f, KINDA_SMALL_NUMBER))
+	{
+		Norm = FallbackForward(NewZ);
+	}
+	const FVector NewY = (NewZ ^ Norm).GetSafeNormal();
+	const FVector NewX = NewY ^ NewZ;
+	return RotatorFromAxes(NewX, NewY, NewZ);
+}
+
+FRotator UKismetMathLibrary::RotatorFromAxes(const FVector& X, const FVector& Y, const FVector& Z)
+{
+	const float Pitch = FMath::RadiansToDegrees(FMath::Atan2(X.Z, FMath::Sqrt(FMath::Square(X.X) + FMath::Square(X.Y))));
+	const float Yaw = FMath::RadiansToDegrees(FMath::Atan2(X.Y, X.X));
+	// With roll zero, Y lies flat; measure how far the real frame is banked from it.
+	const FVector FlatY = FRotator(Pitch, Yaw, 0.f).GetAxisY();
+	const float Roll = FMath::RadiansToDegrees(FMath::Atan2(Z | FlatY, Y | FlatY));
+	return {Pitch, Yaw, Roll};
+}

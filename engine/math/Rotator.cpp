@@ -1,0 +1,122 @@
+#include "engine/math/Rotator.h"
+
+#include "engine/math/Quat.h"
+
+#include <cstdio>
+#include <ostream>
+
+const FRotator FRotator::ZeroRotator(0.f, 0.f, 0.f);
+
+namespace
+{
+struct FSinCos
+{
+	float S;
+	float C;
+};
+
+FSinCos SinCosDegrees(float Degrees)
+{
+	const float Radians = FMath::DegreesToRadians(Degrees);
+	return {FMath::Sin(Radians), FMath::Cos(Radians)};
+}
+} // namespace
+
+bool FRotator::Equals(const FRotator& R, float Tolerance) const
+{
+	return FMath::Abs(NormalizeAxis(Pitch - R.Pitch)) <= Tolerance &&
+		   FMath::Abs(NormalizeAxis(Yaw - R.Yaw)) <= Tolerance &&
+		   FMath::Abs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
+}
+
+bool FRotator::IsNearlyZero(float Tolerance) const
+{
+	return Equals(ZeroRotator, Tolerance);
+}
+
+bool FRotator::IsZero() const
+{
+	return ClampAxis(Pitch) == 0.f && ClampAxis(Yaw) == 0.f && ClampAxis(Roll) == 0.f;
+}
+
+float FRotator::ClampAxis(float Angle)
+{
+	Angle = FMath::Fmod(Angle, 360.f);
+	if (Angle < 0.f)
+	{
+		Angle += 360.f;
+	}
+	// A tiny negative angle plus 360 rounds to exactly 360 in float.
+	return Angle >= 360.f ? 0.f : Angle;
+}
+
+float FRotator::NormalizeAxis(float Angle)
+{
+	Angle = ClampAxis(Angle);
+	return Angle > 180.f ? Angle - 360.f : Angle;
+}
+
+FRotator FRotator::GetNormalized() const
+{
+	return {NormalizeAxis(Pitch), NormalizeAxis(Yaw), NormalizeAxis(Roll)};
+}
+
+void FRotator::Normalize()
+{
+	*this = GetNormalized();
+}
+
+FVector FRotator::Vector() const
+{
+	return GetAxisX();
+}
+
+FVector FRotator::GetAxisX() const
+{
+	const FSinCos P = SinCosDegrees(Pitch);
+	const FSinCos Y = SinCosDegrees(Yaw);
+	return {P.C * Y.C, P.C * Y.S, P.S};
+}
+
+FVector FRotator::GetAxisY() const
+{
+	const FSinCos P = SinCosDegrees(Pitch);
+	const FSinCos Y = SinCosDegrees(Yaw);
+	const FSinCos R = SinCosDegrees(Roll);
+	return {R.S * P.S * Y.C - R.C * Y.S, R.S * P.S * Y.S + R.C * Y.C, -R.S * P.C};
+}
+
+FVector FRotator::GetAxisZ() const
+{
+	const FSinCos P = SinCosDegrees(Pitch);
+	const FSinCos Y = SinCosDegrees(Yaw);
+	const FSinCos R = SinCosDegrees(Roll);
+	return {-(R.C * P.S * Y.C + R.S * Y.S), Y.C * R.S - R.C * P.S * Y.S, R.C * P.C};
+}
+
+FQuat FRotator::Quaternion() const
+{
+	return FQuat(*this);
+}
+
+FVector FRotator::RotateVector(const FVector& V) const
+{
+	return GetAxisX() * V.X + GetAxisY() * V.Y + GetAxisZ() * V.Z;
+}
+
+FVector FRotator::UnrotateVector(const FVector& V) const
+{
+	return {V | GetAxisX(), V | GetAxisY(), V | GetAxisZ()};
+}
+
+std::string FRotator::ToString() const
+{
+	char Text[192];
+	std::snprintf(Text, sizeof(Text), "P=%f Y=%f R=%f", Pitch, Yaw, Roll);
+	return Text;
+}
+
+std::ostream& operator<<(std::ostream& Out, const FRotator& R)
+{
+	return Out << R.ToString();
+}
