@@ -1,0 +1,133 @@
+#include "engine/world/collision/CollisionGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float DefaultCellSize = 1024.f;
+
+int64 Span(int32 Min, int32 Max)
+{
+	return int64(Max) - int64(Min) + 1;
+}
+}
+
+bool FCellRange::Contains(const FCellCoord& Cell) const
+{
+	return Cell.X >= Min.X && Cell.X <= Max.X && Cell.Y >= Min.Y && Cell.Y <= Max.Y && Cell.Z >= Min.Z && Cell.Z <= Max.Z;
+}
+
+FCollisionGrid::FCollisionGrid(float InCellSize, int32 InMaxCellsPerProxy)
+	: CellSize(std::isfinite(InCellSize) && InCellSize > 0.f ? InCellSize : DefaultCellSize)
+	, MaxCellsPerProxy(std::max(InMaxCellsPerProxy, 1))
+{
+}
+
+std::optional<FCellRange> FCollisionGrid::RangeOf(const FVector& Center, float Radius) const
+{
+	const double Lo[3] = {double(Center.X) - Radius, double(Center.Y) - Radius, double(Center.Z) - Radius};
+	const double Hi[3] = {double(Center.X) + Radius, double(Center.Y) + Radius, double(Center.Z) + Radius};
+	int32 Min[3];
+	int32 Max[3];
+	for (int Axis = 0; Axis < 3; ++Axis)
+	{
+		const double MinCell = std::floor(Lo[Axis] / CellSize);
+		const double MaxCell = std::floor(Hi[Axis] / CellSize);
+		// Negated comparisons also refuse NaN.
+		if (!(MinCell >= -CellCoordLimit) || !(MaxCell < CellCoordLimit))
+		{
+			return std::nullopt;
+		}
+		Min[Axis] = static_cast<int32>(MinCell);
+		Max[Axis] = static_cast<int32>(MaxCell);
+	}
+	const int64 CellCount = Span(Min[0], Max[0]) * Span(Min[1], Max[1]) * Span(Min[2], Max[2]);
+	if (CellCount > MaxCellsPerProxy)
+	{
+		return std::nullopt;
+	}
+	return FCellRange{{Min[0], Min[1], Min[2]}, {Max[0], Max[1], Max[2]}};
+}
+
+FCellCoord FCollisionGrid::CellOf(double X, double Y, double Z) const
+{
+	const auto Clamped = [this](double Value) {
+		const double Cell = std::floor(Value / CellSize);
+		if (!(Cell >= -CellCoordLimit))
+		{
+			return -CellCoordLimit;
+		}
+		return Cell < CellCoordLimit ? static_cast<int32>(Cell) : CellCoordLimit - 1;
+	};
+	return FCellCoord{Clamped(X), Clamped(Y), Clamped(Z)};
+}
+
+void FCollisionGrid::Insert(uint32 Slot, const FCellRange& Range)
+{
+	ForEachCell(Range, [&](const FCellCoord& Cell) { AddToCell(Slot, Cell); });
+}
+
+void FCollisionGrid::Remove(uint32 Slot, const FCellRange& Range)
+{
+	ForEachCell(Range, [&](const FCellCoord& Cell) { RemoveFromCell(Slot, Cell); });
+}
+
+void FCollisionGrid::Move(uint32 Slot, const FCellRange& From, const FCellRange& To)
+{
+	if (From == To)
+	{
+		return;
+	}
+	ForEachCell(From, [&](const FCellCoord& Cell) {
+		if (!To.Contains(Cell))
+		{
+			RemoveFromCell(Slot, Cell);
+		}
+	});
+	ForEachCell(To, [&](const FCellCoord& Cell) {
+		if (!From.Contains(Cell))
+		{
+			AddToCell(Slot, Cell);
+		}
+	});
+}
+
+const std::vector<uint32>* FCollisionGrid::SlotsIn(const FCellCoord& Cell) const
+{
+	const auto Found = Cells.find(KeyOf(Cell));
+	return Found == Cells.end() ? nullptr : &Found->second;
+}
+
+uint64 FCollisionGrid::KeyOf(const FCellCoord& Cell)
+{
+	// Offset into 0..2^21-1 per axis; 21 bits each fit three axes in one key.
+	const auto Bits = [](int32 Coord) { return uint64(int64(Coord) + CellCoordLimit) & ((uint64(1) << 21) - 1); };
+	return (Bits(Cell.X) << 42) | (Bits(Cell.Y) << 21) | Bits(Cell.Z);
+}
+
+void FCollisionGrid::AddToCell(uint32 Slot, const FCellCoord& Cell)
+{
+	Cells[KeyOf(Cell)].push_back(Slot);
+}
+
+void FCollisionGrid::RemoveFromCell(uint32 Slot, const FCellCoord& Cell)
+{
+	const auto Found = Cells.find(KeyOf(Cell));
+	if (Found == Cells.end())
+	{
+		return;
+	}
+	std::vector<uint32>& Slots = Found->second;
+	const auto It = std::find(Slots.begin(), Slots.end(), Slot);
+	if (It != Slots.end())
+	{
+		*It = Slots.back();
+		Slots.pop_back();
+	}
+	// Empty cells are dropped so a wandering proxy does not leave a trail of them behind.
+	if (Slots.empty())
+	{
+		Cells.erase(Found);
+	}
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/world/collision/CollisionProxy.h"
+
+#include <optional>
+
+// The channel rules and sphere tests shared by the scene and by anything that wants to check it.
+
+bool TakesPartInQueries(const FCollisionProxy& Proxy);
+
+// The weaker of what each side answers to the other's object type.
+ECollisionResponse PairResponse(const FCollisionProxy& A, const FCollisionProxy& B);
+
+// Overlap events need both sides willing and a pair that overlaps rather than blocks.
+bool ProxiesOverlap(const FCollisionProxy& A, const FCollisionProxy& B);
+
+bool BlocksTraceChannel(const FCollisionProxy& Proxy, ECollisionChannel TraceChannel);
+
+struct FSegmentEntry
+{
+	double Time = 0.0;
+	bool bStartInside = false;
+};
+
+// Where Start + Time * Delta (Time in 0..1) first enters the sphere; empty when it never does.
+std::optional<FSegmentEntry> SegmentEntersSphere(const FVector& Start, const FVector& Delta, const FVector& Center, float Radius);
+
+// Fills a hit for entering Proxy at Entry along Start->Start+Delta.
+FTraceHit MakeTraceHit(FCollisionProxyId Id, const FCollisionProxy& Proxy, const FVector& Start, const FVector& Delta, const FSegmentEntry& Entry);

@@ -1,0 +1,390 @@
+#include "engine/world/collision/CollisionScene.h"
+
+#include "engine/world/collision/CollisionRules.h"
+#include "engine/world/collision/GridSegmentWalker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Slack on the early stop of a grid walk, far above the rounding of accumulated crossing times.
+constexpr double WalkStopSlack = 1e-9;
+
+bool IsFinite(const FVector& V)
+{
+	return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
+}
+
+// Part [TBegin, TEnd] of Start + t * Delta, t in 0..1, inside the cube [-Extent, Extent]^3.
+bool ClipToCube(const FVector& Start, const FVector& Delta, double Extent, double& TBegin, double& TEnd)
+{
+	const double S[3] = {Start.X, Start.Y, Start.Z};
+	const double D[3] = {Delta.X, Delta.Y, Delta.Z};
+	TBegin = 0.0;
+	TEnd = 1.0;
+	for (int Axis = 0; Axis < 3; ++Axis)
+	{
+		if (D[Axis] == 0.0)
+		{
+			if (S[Axis] < -Extent || S[Axis] > Extent)
+			{
+				return false;
+			}
+			continue;
+		}
+		double Near = (-Extent - S[Axis]) / D[Axis];
+		double Far = (Extent - S[Axis]) / D[Axis];
+		if (Near > Far)
+		{
+			std::swap(Near, Far);
+		}
+		TBegin = std::max(TBegin, Near);
+		TEnd = std::min(TEnd, Far);
+	}
+	return TBegin <= TEnd;
+}
+
+bool MinCornerOfShared(const FCellCoord& Cell, const FCellRange& A, const FCellRange& B)
+{
+	return Cell.X == std::max(A.Min.X, B.Min.X) && Cell.Y == std::max(A.Min.Y, B.Min.Y) && Cell.Z == std::max(A.Min.Z, B.Min.Z);
+}
+}
+
+struct FCollisionScene::FTraceQuery
+{
+	FVector Start;
+	FVector Delta;
+	ECollisionChannel Channel = ECC_WorldStatic;
+	std::span<const uint64> IgnoreOwners;
+
+	bool bHit = false;
+	FCollisionProxyId BestId = InvalidCollisionProxyId;
+	uint32 BestSlot = 0;
+	FSegmentEntry BestEntry;
+
+	void Consider(uint32 Slot, FCollisionProxyId Id, const FCollisionProxy& Proxy)
+	{
+		if (!BlocksTraceChannel(Proxy, Channel) || IsIgnoredOwner(Proxy.Owner))
+		{
+			return;
+		}
+		const std::optional<FSegmentEntry> Entry = SegmentEntersSphere(Start, Delta, Proxy.Center, Proxy.Radius);
+		if (!Entry || !IsBetter(Entry->Time, Id))
+		{
+			return;
+		}
+		bHit = true;
+		BestId = Id;
+		BestSlot = Slot;
+		BestEntry = *Entry;
+	}
+
+	bool IsBetter(double Time, FCollisionProxyId Id) const
+	{
+		return !bHit || Time < BestEntry.Time || (Time == BestEntry.Time && Id < BestId);
+	}
+
+	bool IsIgnoredOwner(uint64 Owner) const
+	{
+		return std::find(IgnoreOwners.begin(), IgnoreOwners.end(), Owner) != IgnoreOwners.end();
+	}
+};
+
+FCollisionScene::FCollisionScene(const FCollisionSceneSettings& Settings)
+	: Grid(Settings.CellSize, Settings.MaxCellsPerProxy)
+{
+}
+
+FCollisionProxyId FCollisionScene::Add(const FCollisionProxy& Proxy)
+{
+	uint32 Slot = 0;
+	if (!FreeSlots.empty())
+	{
+		Slot = FreeSlots.back();
+		FreeSlots.pop_back();
+	}
+	else if (Slots.size() < MaxSlots)
+	{
+		Slot = static_cast<uint32>(Slots.size());
+		Slots.emplace_back();
+	}
+	else
+	{
+		return InvalidCollisionProxyId;
+	}
+	FSlot& Entry = Slots[Slot];
+	Entry.Proxy = Proxy;
+	Entry.bLive = true;
+	++LiveCount;
+	Place(Slot);
+	return MakeId(Slot, Entry.Generation);
+}
+
+bool FCollisionScene::Remove(FCollisionProxyId Id)
+{
+	if (!LiveSlot(Id))
+	{
+		return false;
+	}
+	const uint32 Slot = Id & (MaxSlots - 1);
+	Unplace(Slot);
+	FSlot& Entry = Slots[Slot];
+	Entry.bLive = false;
+	// A stale id held by a caller must not reach whoever gets this slot next.
+	Entry.Generation = Entry.Generation == 255 ? 1 : Entry.Generation + 1;
+	FreeSlots.push_back(Slot);
+	--LiveCount;
+	return true;
+}
+
+bool FCollisionScene::Update(FCollisionProxyId Id, const FCollisionProxy& Proxy)
+{
+	if (!LiveSlot(Id))
+	{
+		return false;
+	}
+	const uint32 Slot = Id & (MaxSlots - 1);
+	FSlot& Entry = Slots[Slot];
+	const EPlacement OldPlacement = Entry.Placement;
+	const FCellRange OldCells = Entry.Cells;
+	const std::optional<FCellRange> NewCells = TakesPartInQueries(Proxy) ? Grid.RangeOf(Proxy.Center, Proxy.Radius) : std::nullopt;
+	Entry.Proxy = Proxy;
+	if (OldPlacement == EPlacement::Grid && NewCells)
+	{
+		Grid.Move(Slot, OldCells, *NewCells);
+		Entry.Cells = *NewCells;
+		return true;
+	}
+	if (OldPlacement == EPlacement::Large && !NewCells && TakesPartInQueries(Proxy))
+	{
+		return true;
+	}
+	Unplace(Slot);
+	Place(Slot);
+	return true;
+}
+
+const FCollisionProxy* FCollisionScene::Find(FCollisionProxyId Id) const
+{
+	const FSlot* Entry = LiveSlot(Id);
+	return Entry ? &Entry->Proxy : nullptr;
+}
+
+void FCollisionScene::QueryOverlaps(FCollisionProxyId Id, std::vector<FCollisionProxyId>& Out) const
+{
+	Out.clear();
+	const FSlot* Entry = LiveSlot(Id);
+	if (!Entry || Entry->Placement == EPlacement::None || !Entry->Proxy.bGenerateOverlapEvents)
+	{
+		return;
+	}
+	const uint32 Slot = Id & (MaxSlots - 1);
+	if (Entry->Placement == EPlacement::Grid)
+	{
+		CollectFromGrid(Slot, Out);
+		CollectFromLargeList(Slot, Out);
+	}
+	else
+	{
+		// A large proxy may cover more cells than there are proxies; scanning them all is cheaper.
+		CollectFromAll(Slot, Out);
+	}
+	std::sort(Out.begin(), Out.end());
+}
+
+bool FCollisionScene::LineTraceSingle(const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+	std::span<const uint64> IgnoreOwners, FTraceHit& Out) const
+{
+	// A segment whose length overflows a float cannot be measured and is refused.
+	if (!IsFinite(Start) || !IsFinite(End) || !IsFinite(End - Start) || TraceChannel >= ECC_MAX)
+	{
+		return false;
+	}
+	FTraceQuery Query;
+	Query.Start = Start;
+	Query.Delta = End - Start;
+	Query.Channel = TraceChannel;
+	Query.IgnoreOwners = IgnoreOwners;
+	TraceLargeList(Query);
+	TraceGrid(Query);
+	if (!Query.bHit)
+	{
+		return false;
+	}
+	Out = MakeTraceHit(Query.BestId, Slots[Query.BestSlot].Proxy, Start, Query.Delta, Query.BestEntry);
+	return true;
+}
+
+FCollisionProxyId FCollisionScene::MakeId(uint32 Slot, uint8 Generation)
+{
+	return (FCollisionProxyId(Generation) << SlotBits) | Slot;
+}
+
+const FCollisionScene::FSlot* FCollisionScene::LiveSlot(FCollisionProxyId Id) const
+{
+	const uint32 Slot = Id & (MaxSlots - 1);
+	if (Slot >= Slots.size())
+	{
+		return nullptr;
+	}
+	const FSlot& Entry = Slots[Slot];
+	return Entry.bLive && MakeId(Slot, Entry.Generation) == Id ? &Entry : nullptr;
+}
+
+FCollisionProxyId FCollisionScene::IdOf(uint32 Slot) const
+{
+	return MakeId(Slot, Slots[Slot].Generation);
+}
+
+void FCollisionScene::Place(uint32 Slot)
+{
+	FSlot& Entry = Slots[Slot];
+	Entry.Placement = EPlacement::None;
+	if (!TakesPartInQueries(Entry.Proxy))
+	{
+		return;
+	}
+	if (const std::optional<FCellRange> Cells = Grid.RangeOf(Entry.Proxy.Center, Entry.Proxy.Radius))
+	{
+		Entry.Placement = EPlacement::Grid;
+		Entry.Cells = *Cells;
+		Grid.Insert(Slot, *Cells);
+		++GridCount;
+		return;
+	}
+	AddToLargeList(Slot);
+}
+
+void FCollisionScene::Unplace(uint32 Slot)
+{
+	FSlot& Entry = Slots[Slot];
+	if (Entry.Placement == EPlacement::Grid)
+	{
+		Grid.Remove(Slot, Entry.Cells);
+		--GridCount;
+	}
+	else if (Entry.Placement == EPlacement::Large)
+	{
+		RemoveFromLargeList(Slot);
+	}
+	Entry.Placement = EPlacement::None;
+}
+
+void FCollisionScene::AddToLargeList(uint32 Slot)
+{
+	FSlot& Entry = Slots[Slot];
+	Entry.Placement = EPlacement::Large;
+	Entry.LargeIndex = static_cast<uint32>(LargeSlots.size());
+	LargeSlots.push_back(Slot);
+}
+
+void FCollisionScene::RemoveFromLargeList(uint32 Slot)
+{
+	const uint32 Index = Slots[Slot].LargeIndex;
+	const uint32 Moved = LargeSlots.back();
+	LargeSlots[Index] = Moved;
+	Slots[Moved].LargeIndex = Index;
+	LargeSlots.pop_back();
+}
+
+void FCollisionScene::CollectFromGrid(uint32 Slot, std::vector<FCollisionProxyId>& Out) const
+{
+	const FSlot& Self = Slots[Slot];
+	ForEachCell(Self.Cells, [&](const FCellCoord& Cell) {
+		const std::vector<uint32>* Listed = Grid.SlotsIn(Cell);
+		if (!Listed)
+		{
+			return;
+		}
+		for (const uint32 Other : *Listed)
+		{
+			// A pair sharing several cells is reported only from the first cell they share.
+			const FSlot& Candidate = Slots[Other];
+			if (Other != Slot && MinCornerOfShared(Cell, Self.Cells, Candidate.Cells) && ProxiesOverlap(Self.Proxy, Candidate.Proxy))
+			{
+				Out.push_back(IdOf(Other));
+			}
+		}
+	});
+}
+
+void FCollisionScene::CollectFromAll(uint32 Slot, std::vector<FCollisionProxyId>& Out) const
+{
+	const FSlot& Self = Slots[Slot];
+	for (uint32 Other = 0; Other < Slots.size(); ++Other)
+	{
+		const FSlot& Candidate = Slots[Other];
+		if (Other != Slot && Candidate.Placement != EPlacement::None && ProxiesOverlap(Self.Proxy, Candidate.Proxy))
+		{
+			Out.push_back(IdOf(Other));
+		}
+	}
+}
+
+void FCollisionScene::CollectFromLargeList(uint32 Slot, std::vector<FCollisionProxyId>& Out) const
+{
+	const FSlot& Self = Slots[Slot];
+	for (const uint32 Other : LargeSlots)
+	{
+		if (Other != Slot && ProxiesOverlap(Self.Proxy, Slots[Other].Proxy))
+		{
+			Out.push_back(IdOf(Other));
+		}
+	}
+}
+
+void FCollisionScene::TraceLargeList(FTraceQuery& Query) const
+{
+	for (const uint32 Slot : LargeSlots)
+	{
+		Query.Consider(Slot, IdOf(Slot), Slots[Slot].Proxy);
+	}
+}
+
+// Walks the cells along the segment (3D DDA) rather than every cell of its box: a long diagonal
+// trace would otherwise visit a cube of cells, and the walk can stop at the first cell that ends
+// behind the best hit so far.
+void FCollisionScene::TraceGrid(FTraceQuery& Query) const
+{
+	double TBegin = 0.0;
+	double TEnd = 0.0;
+	if (GridCount == 0 || !ClipToCube(Query.Start, Query.Delta, Grid.WorldExtent(), TBegin, TEnd))
+	{
+		return;
+	}
+	FGridSegmentWalker Walker(Grid, Query.Start, Query.Delta, TBegin, TEnd);
+	if (Walker.CellCount() > GridCount)
+	{
+		TraceAllGridProxies(Query);
+		return;
+	}
+	FCellCoord Cell;
+	double ExitTime = 0.0;
+	while (Walker.Next(Cell, ExitTime))
+	{
+		if (const std::vector<uint32>* Listed = Grid.SlotsIn(Cell))
+		{
+			for (const uint32 Slot : *Listed)
+			{
+				Query.Consider(Slot, IdOf(Slot), Slots[Slot].Proxy);
+			}
+		}
+		// Anything not met yet lies in later cells, so it is entered no earlier than this exit.
+		if (Query.bHit && Query.BestEntry.Time + WalkStopSlack < ExitTime)
+		{
+			return;
+		}
+	}
+}
+
+void FCollisionScene::TraceAllGridProxies(FTraceQuery& Query) const
+{
+	for (uint32 Slot = 0; Slot < Slots.size(); ++Slot)
+	{
+		if (Slots[Slot].Placement == EPlacement::Grid)
+		{
+			Query.Consider(Slot, IdOf(Slot), Slots[Slot].Proxy);
+		}
+	}
+}

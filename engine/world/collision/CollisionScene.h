@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/world/collision/CollisionGrid.h"
+#include "engine/world/collision/CollisionProxy.h"
+
+#include <span>
+#include <vector>
+
+struct FCollisionSceneSettings
+{
+	// World units per grid cell edge.
+	float CellSize = 1024.f;
+	// A proxy whose box covers more cells than this is kept on the large list instead.
+	int32 MaxCellsPerProxy = 64;
+};
+
+// One world's collision shapes. Small proxies live in a uniform hash grid so a moving proxy only
+// looks at its neighbourhood; the few large ones sit on a list every query checks.
+class FCollisionScene
+{
+public:
+	explicit FCollisionScene(const FCollisionSceneSettings& Settings = {});
+
+	// Returns InvalidCollisionProxyId when the scene is full.
+	FCollisionProxyId Add(const FCollisionProxy& Proxy);
+	// False for an id that is not (or no longer) in the scene.
+	bool Remove(FCollisionProxyId Id);
+	bool Update(FCollisionProxyId Id, const FCollisionProxy& Proxy);
+	const FCollisionProxy* Find(FCollisionProxyId Id) const;
+
+	// Replaces Out with the proxies overlapping Id now, in ascending id order.
+	void QueryOverlaps(FCollisionProxyId Id, std::vector<FCollisionProxyId>& Out) const;
+
+	// First blocking hit along Start->End on TraceChannel, skipping proxies owned by IgnoreOwners.
+	// Equal distances resolve to the smallest id.
+	bool LineTraceSingle(const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+		std::span<const uint64> IgnoreOwners, FTraceHit& Out) const;
+
+	int32 Num() const { return LiveCount; }
+
+private:
+	enum class EPlacement : uint8
+	{
+		None,
+		Grid,
+		Large
+	};
+
+	struct FSlot
+	{
+		FCollisionProxy Proxy;
+		FCellRange Cells;
+		uint32 LargeIndex = 0;
+		uint8 Generation = 1;
+		EPlacement Placement = EPlacement::None;
+		bool bLive = false;
+	};
+
+	struct FTraceQuery;
+
+	static constexpr uint32 SlotBits = 24;
+	static constexpr uint32 MaxSlots = 1u << SlotBits;
+
+	static FCollisionProxyId MakeId(uint32 Slot, uint8 Generation);
+	const FSlot* LiveSlot(FCollisionProxyId Id) const;
+	FCollisionProxyId IdOf(uint32 Slot) const;
+
+	void Place(uint32 Slot);
+	void Unplace(uint32 Slot);
+	void AddToLargeList(uint32 Slot);
+	void RemoveFromLargeList(uint32 Slot);
+
+	void CollectFromGrid(uint32 Slot, std::vector<FCollisionProxyId>& Out) const;
+	void CollectFromAll(uint32 Slot, std::vector<FCollisionProxyId>& Out) const;
+	void CollectFromLargeList(uint32 Slot, std::vector<FCollisionProxyId>& Out) const;
+
+	void TraceLargeList(FTraceQuery& Query) const;
+	void TraceGrid(FTraceQuery& Query) const;
+	void TraceAllGridProxies(FTraceQuery& Query) const;
+
+	FCollisionGrid Grid;
+	std::vector<FSlot> Slots;
+	std::vector<uint32> FreeSlots;
+	std::vector<uint32> LargeSlots;
+	int32 LiveCount = 0;
+	int32 GridCount = 0;
+};
