@@ -23,6 +23,11 @@ public:
 	bool IsEmpty() const { return ToString().IsEmpty(); }
 	bool EqualTo(const FText& Other) const { return ToString() == Other.ToString(); }
 	bool IdenticalTo(const FText& Other) const { return Data == Other.Data; }
+	// The same text: shared, or with the same namespace, key and source.
+	friend bool operator==(const FText& A, const FText& B)
+	{
+		return A.IdenticalTo(B) || (A.ToString() == B.ToString() && A.GetNamespace() == B.GetNamespace() && A.GetKey() == B.GetKey());
+	}
 
 	friend std::ostream& operator<<(std::ostream& Out, const FText& T) { return Out << T.ToString(); }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/object/Function.h"
+#include "engine/object/Struct.h"
+
+#include <functional>
+#include <memory>
+
+class UObject;
+
+// A reflected class: its base, flags, configuration name, factory, properties and functions.
+class UClass : public UStruct
+{
+public:
+	using FFactory = std::function<UObject*()>;
+
+	UClass(FName InName, FString InPackage, FString InCppName) : UStruct(InName, std::move(InPackage), std::move(InCppName)) {}
+
+	UClass* GetSuperClass() const { return static_cast<UClass*>(SuperStruct); }
+	bool IsChildOf(const UClass* Base) const;
+	template <class T>
+	bool IsChildOf() const { return IsChildOf(T::StaticClass()); }
+
+	uint32 GetClassFlags() const { return ClassFlags; }
+	bool HasAnyClassFlags(uint32 Mask) const { return (ClassFlags & Mask) != 0; }
+	FName GetConfigName() const { return ConfigName; }
+
+	// The most derived function of that name, searching the bases too.
+	UFunction* FindFunctionByName(FName FunctionName) const;
+	// Own functions, in registration order.
+	const std::vector<std::unique_ptr<UFunction>>& GetOwnFunctions() const { return Functions; }
+
+	// A new, unregistered instance of this class (its constructor has run); null for abstract classes.
+	UObject* CreateInstance() const { return Factory ? Factory() : nullptr; }
+
+	// Written by the class builder only.
+	void SetSuperClass(UClass* Super) { SuperStruct = Super; }
+	uint32 ClassFlags = CLASS_Native;
+	FName ConfigName;
+	FFactory Factory;
+	UFunction* AddFunction(std::unique_ptr<UFunction> Function);
+
+private:
+	std::vector<std::unique_ptr<UFunction>> Functions;
+};

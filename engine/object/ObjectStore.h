@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/CoreTypes.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class UObject;
+
+// Owns every object of one machine. Destroyed objects stay readable until the next collection, which first clears
+// every reflected reference to them and then frees them, so no reference ever dangles.
+class FObjectStore
+{
+public:
+	FObjectStore() = default;
+	FObjectStore(const FObjectStore&) = delete;
+	FObjectStore& operator=(const FObjectStore&) = delete;
+	~FObjectStore();
+
+	// Takes ownership of the object and of its default subobjects; returns the serial number given to it.
+	uint64 Adopt(UObject* Object);
+	bool IsAlive(const UObject* Object, uint64 Serial) const;
+	int32 Num() const { return static_cast<int32>(Order.size()); }
+
+	// Clears references to objects marked pending kill and frees them. Returns how many were freed.
+	int32 CollectGarbage();
+
+	template <class TFunc>
+	void ForEachObject(TFunc&& Func) const
+	{
+		for (const auto& Entry : Order)
+		{
+			if (Entry)
+			{
+				Func(Entry.get());
+			}
+		}
+	}
+
+private:
+	void ClearReferencesToDead(UObject* Object) const;
+
+	uint64 NextSerial = 1;
+	std::vector<std::unique_ptr<UObject>> Order;
+	std::unordered_map<const UObject*, uint64> Serials;
+};

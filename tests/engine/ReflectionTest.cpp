@@ -1,0 +1,154 @@
+#include "engine/framework/Machine.h"
+#include "engine/object/ClassBuilder.h"
+#include "engine/object/Delegate.h"
+#include "engine/object/Enum.h"
+#include "engine/object/NewObject.h"
+
+#include <gtest/gtest.h>
+
+DECLARE_ENUM(ETestMode, Mode_Default, Mode_Move, Mode_Dock)
+IMPLEMENT_ENUM(ETestMode, "/Script/ReflectionTest")
+
+namespace
+{
+class UTestBase : public UObject
+{
+	DECLARE_CLASS(UTestBase, UObject)
+public:
+	int32 Count = 0;
+	float Speed = 2.0f;
+	ETestMode Mode = ETestMode::Mode_Default;
+	TArray<UTestBase*> Friends;
+	FString LastEvent;
+
+	void Bump(int32 By) { Count += By; }
+	int32 Twice(int32 Value) const { return Value * 2; }
+	// Content events: declared here, implemented by content subclasses.
+	void ShowInfobox() { ProcessEventByName(FName("ShowInfobox")); }
+	void PlaySound(bool bLive) { ProcessEventByName(FName("PlaySound"), bLive); }
+};
+IMPLEMENT_CLASS(UTestBase, "/Script/ReflectionTest")
+
+void UTestBase::DescribeClass(TClassBuilder<UTestBase>& Class)
+{
+	Class.Flags(CLASS_Config).Config("Game")
+		.Property("Count", &UTestBase::Count, CPF_Net | CPF_BlueprintReadWrite)
+		.Property("Speed", &UTestBase::Speed, CPF_Edit)
+		.Property("Mode", &UTestBase::Mode)
+		.Property("Friends", &UTestBase::Friends, CPF_Net)
+		.Function("Bump", &UTestBase::Bump, FUNC_BlueprintCallable, {"By"})
+		.Function("Twice", &UTestBase::Twice, FUNC_None, {"Value"})
+		.Event("ShowInfobox")
+		.Event<bool>("PlaySound", FUNC_BlueprintCallable, {"bLive"});
+}
+
+class UTestContent : public UTestBase
+{
+	DECLARE_CLASS(UTestContent, UTestBase)
+public:
+	void OnShowInfobox() { LastEvent = "shown"; }
+	void OnPlaySound(bool bLive) { LastEvent = bLive ? "live" : "quiet"; }
+};
+IMPLEMENT_CLASS(UTestContent, "/Game/ReflectionTest")
+
+void UTestContent::DescribeClass(TClassBuilder<UTestContent>& Class)
+{
+	Class.Implements("ShowInfobox", &UTestContent::OnShowInfobox).Implements("PlaySound", &UTestContent::OnPlaySound);
+}
+}
+
+TEST(Reflection, ClassNamesFlagsAndPropertiesInDeclarationOrder)
+{
+	UClass* Class = UTestBase::StaticClass();
+	EXPECT_EQ(Class->GetName(), "TestBase");
+	EXPECT_EQ(Class->GetCppName(), "UTestBase");
+	EXPECT_EQ(Class->GetSuperClass(), UObject::StaticClass());
+	EXPECT_TRUE(Class->HasAnyClassFlags(CLASS_Config));
+	EXPECT_EQ(Class->GetConfigName(), FName("Game"));
+	EXPECT_EQ(FTypeRegistry::Get().FindClass("/Script/ReflectionTest", "TestBase"), Class);
+	EXPECT_EQ(FTypeRegistry::Get().FindClassByPath("/Game/ReflectionTest.TestContent"), UTestContent::StaticClass());
+
+	std::vector<FString> Names;
+	for (const FProperty* P : UTestContent::StaticClass()->GetAllProperties())
+	{
+		Names.push_back(P->GetFName().ToString());
+	}
+	EXPECT_EQ(Names, (std::vector<FString>{"Count", "Speed", "Mode", "Friends"}));
+	EXPECT_TRUE(Class->FindPropertyByName(FName("Count"))->HasAnyFlags(CPF_Net));
+	EXPECT_EQ(Class->FindPropertyByName(FName("Friends"))->GetKind(), EPropertyKind::Array);
+}
+
+TEST(Reflection, EnumeratorsAreQualifiedByTheirEnumeration)
+{
+	UEnum* Enum = StaticEnum<ETestMode>();
+	EXPECT_EQ(Enum->NumEnums(), 3);
+	EXPECT_EQ(Enum->GetNameByValue(1), FName("ETestMode::Mode_Move"));
+	EXPECT_EQ(Enum->GetValueByName(FName("ETestMode::Mode_Dock")), 2);
+	EXPECT_FALSE(Enum->IsValidEnumValue(3));
+}
+
+TEST(Reflection, FunctionsAreCalledByNameWithAParameterBlock)
+{
+	FMachine Machine("test");
+	UTestBase* Object = NewObject<UTestBase>(Machine, nullptr);
+	ASSERT_NE(Object, nullptr);
+	Object->ProcessEventByName(FName("Bump"), 5);
+	EXPECT_EQ(Object->Count, 5);
+
+	UFunction* Twice = Object->FindFunction(FName("Twice"));
+	ASSERT_EQ(Twice->GetParams().Num(), 2);
+	EXPECT_EQ(Twice->GetParams()[0].Name, FName("Value"));
+	EXPECT_TRUE(Twice->GetParams()[1].Flags & CPF_ReturnParm);
+	std::tuple<int32, int32> Parms{21, 0};
+	Object->ProcessEvent(Twice, &Parms);
+	EXPECT_EQ(std::get<1>(Parms), 42);
+
+	// Arguments of the wrong type are refused with a log line, never reinterpreted.
+	Object->ProcessEventByName(FName("Bump"), 1.5);
+	EXPECT_EQ(Object->Count, 5);
+	EXPECT_TRUE(Machine.GetLog().Contains("do not match"));
+}
+
+TEST(Reflection, ContentEventsRunTheContentBodyOrNothing)
+{
+	FMachine Machine("test");
+	UTestBase* Native = NewObject<UTestBase>(Machine, nullptr);
+	Native->ShowInfobox();
+	Native->PlaySound(true);
+	EXPECT_EQ(Native->LastEvent, "");
+	EXPECT_NE(Native->FindFunction(FName("ShowInfobox")), nullptr);
+
+	UTestBase* Content = NewObject<UTestBase>(Machine, nullptr, UTestContent::StaticClass());
+	ASSERT_NE(Content, nullptr);
+	Content->ShowInfobox();
+	EXPECT_EQ(Content->LastEvent, "shown");
+	Content->PlaySound(false);
+	EXPECT_EQ(Content->LastEvent, "quiet");
+}
+
+TEST(Reflection, DestroyedObjectsAreClearedFromReflectedReferences)
+{
+	FMachine Machine("test");
+	UTestBase* Holder = NewObject<UTestBase>(Machine, nullptr);
+	UTestBase* Doomed = NewObject<UTestBase>(Machine, nullptr);
+	Holder->Friends = {Doomed, Holder, Doomed};
+	TWeakObjectPtr<UTestBase> Weak(Doomed);
+	Doomed->MarkPendingKill();
+	EXPECT_FALSE(IsValid(Doomed));
+	EXPECT_EQ(Holder->Friends.Num(), 3); // still readable until collection
+	EXPECT_EQ(Machine.GetObjects().CollectGarbage(), 1);
+	EXPECT_EQ(Holder->Friends, (TArray<UTestBase*>{nullptr, Holder, nullptr}));
+	EXPECT_FALSE(Weak.IsValid());
+}
+
+TEST(Reflection, DelegatesBindReflectedFunctionsByName)
+{
+	FMachine Machine("test");
+	UTestBase* Object = NewObject<UTestBase>(Machine, nullptr);
+	TDynamicMulticastDelegate<int32> OnBump;
+	EXPECT_TRUE(OnBump.AddDynamic(Object, &UTestBase::Bump));
+	EXPECT_FALSE(OnBump.AddDynamicByName(Object, FName("Twice"))); // returns a value: another signature
+	OnBump.Broadcast(3);
+	OnBump.Broadcast(4);
+	EXPECT_EQ(Object->Count, 7);
+}
