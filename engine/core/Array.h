@@ -22,8 +22,8 @@ public:
 	bool IsEmpty() const { return Items.empty(); }
 	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Num(); }
 
-	T& operator[](int32 Index) { check(IsValidIndex(Index)); return Items[static_cast<size_t>(Index)]; }
-	const T& operator[](int32 Index) const { check(IsValidIndex(Index)); return Items[static_cast<size_t>(Index)]; }
+	T& operator[](int32 Index) { ENGINE_CHECK(IsValidIndex(Index)); return Items[static_cast<size_t>(Index)]; }
+	const T& operator[](int32 Index) const { ENGINE_CHECK(IsValidIndex(Index)); return Items[static_cast<size_t>(Index)]; }
 	T& Last(int32 IndexFromEnd = 0) { return (*this)[Num() - 1 - IndexFromEnd]; }
 	const T& Last(int32 IndexFromEnd = 0) const { return (*this)[Num() - 1 - IndexFromEnd]; }
 
@@ -37,7 +37,7 @@ public:
 		return Existing != INDEX_NONE ? Existing : Add(Item);
 	}
 	void Append(const TArray& Other) { Items.insert(Items.end(), Other.Items.begin(), Other.Items.end()); }
-	void Insert(const T& Item, int32 Index) { check(Index >= 0 && Index <= Num()); Items.insert(Items.begin() + Index, Item); }
+	void Insert(const T& Item, int32 Index) { ENGINE_CHECK(Index >= 0 && Index <= Num()); Items.insert(Items.begin() + Index, Item); }
 
 	int32 Remove(const T& Item)
 	{
@@ -58,16 +58,16 @@ public:
 	}
 	void RemoveAt(int32 Index, int32 Count = 1)
 	{
-		check(Count >= 0 && Index >= 0 && Index + Count <= Num());
+		ENGINE_CHECK(Count >= 0 && Index >= 0 && Index + Count <= Num());
 		Items.erase(Items.begin() + Index, Items.begin() + Index + Count);
 	}
 	void Empty() { Items.clear(); }
 	void Reset() { Items.clear(); }
-	void SetNum(int32 NewNum) { check(NewNum >= 0); Items.resize(static_cast<size_t>(NewNum)); }
+	void SetNum(int32 NewNum) { ENGINE_CHECK(NewNum >= 0); Items.resize(static_cast<size_t>(NewNum)); }
 	void Init(const T& Value, int32 Count) { Items.assign(static_cast<size_t>(Count), Value); }
 	void Reserve(int32 Count) { Items.reserve(static_cast<size_t>(Count)); }
 	T Pop() { T Item = std::move(Items.back()); Items.pop_back(); return Item; }
-	void Swap(int32 A, int32 B) { check(IsValidIndex(A) && IsValidIndex(B)); std::swap(Items[size_t(A)], Items[size_t(B)]); }
+	void Swap(int32 A, int32 B) { ENGINE_CHECK(IsValidIndex(A) && IsValidIndex(B)); std::swap(Items[size_t(A)], Items[size_t(B)]); }
 
 	int32 Find(const T& Item) const
 	{

@@ -58,7 +58,7 @@ public:
 	V& operator[](const K& Key)
 	{
 		V* Found = Find(Key);
-		check(Found != nullptr);
+		ENGINE_CHECK(Found != nullptr);
 		return *Found;
 	}
 	int32 Remove(const K& Key)

@@ -19,6 +19,6 @@ T* NewObject(FMachine& Machine, UObject* Outer, UClass* Class = T::StaticClass()
 template <class T>
 T* NewObject(UObject* Outer, UClass* Class = T::StaticClass(), FName Name = NAME_None)
 {
-	check(Outer && Outer->GetMachine());
+	ENGINE_CHECK(Outer && Outer->GetMachine());
 	return NewObject<T>(*Outer->GetMachine(), Outer, Class, Name);
 }

@@ -31,7 +31,7 @@ UWorld* UObject::GetWorld() const
 UFunction* UObject::FindFunctionChecked(FName FunctionName) const
 {
 	UFunction* Function = FindFunction(FunctionName);
-	check(Function != nullptr);
+	ENGINE_CHECK(Function != nullptr);
 	return Function;
 }
 
@@ -86,7 +86,7 @@ void UObject::InitializeObject(UClass* InClass, FName InName, UObject* InOuter, 
 
 int32 UObject::rand() const
 {
-	check(Machine != nullptr);
+	ENGINE_CHECK(Machine != nullptr);
 	return Machine->GetRandom().Rand();
 }
 

@@ -119,7 +119,7 @@ template <class T>
 T* CastChecked(UObject* Object)
 {
 	T* Result = Cast<T>(Object);
-	check(Result != nullptr);
+	ENGINE_CHECK(Result != nullptr);
 	return Result;
 }
 

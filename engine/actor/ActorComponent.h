@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/object/Object.h"
+
+class AActor;
+
+// A part of an actor, created as a named default subobject in the actor's constructor.
+class UActorComponent : public UObject
+{
+	DECLARE_CLASS(UActorComponent, UObject)
+public:
+	AActor* GetOwner() const;
+	UWorld* GetWorld() const override;
+	bool IsRegistered() const { return bRegistered; }
+
+	// The world takes the component in when its actor is spawned, and lets it go when the actor is destroyed.
+	void RegisterComponent();
+	void UnregisterComponent();
+
+protected:
+	virtual void OnRegister() {}
+	virtual void OnUnregister() {}
+
+private:
+	bool bRegistered = false;
+};

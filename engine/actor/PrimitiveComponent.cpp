@@ -1,0 +1,180 @@
+#include "engine/actor/PrimitiveComponent.h"
+
+#include "engine/actor/Actor.h"
+#include "engine/object/ClassBuilder.h"
+#include "engine/world/World.h"
+#include "engine/world/collision/CollisionProfile.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_CLASS(UPrimitiveComponent, "/Script/Engine")
+
+void UPrimitiveComponent::DescribeClass(TClassBuilder<UPrimitiveComponent>& Class)
+{
+	Class.Property("OnComponentBeginOverlap", &UPrimitiveComponent::OnComponentBeginOverlap, CPF_BlueprintAssignable)
+		.Property("OnComponentEndOverlap", &UPrimitiveComponent::OnComponentEndOverlap, CPF_BlueprintAssignable)
+		.Property("OverlappingComponents", &UPrimitiveComponent::OverlappingComponents, CPF_Transient);
+}
+
+void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled::Type NewType)
+{
+	CollisionEnabled = NewType;
+	UpdateCollision();
+}
+
+void UPrimitiveComponent::SetCollisionProfileName(FName ProfileName)
+{
+	const std::optional<FCollisionProfileSettings> Profile = FindCollisionProfile(ProfileName.ToString().ToStdString());
+	if (!Profile)
+	{
+		GetLog().Warning("{}: unknown collision profile \"{}\"", GetName(), ProfileName.ToString());
+		return;
+	}
+	CollisionProfileName = ProfileName;
+	CollisionEnabled = Profile->Enabled;
+	ObjectType = Profile->ObjectType;
+	Responses = Profile->Responses;
+	UpdateCollision();
+}
+
+void UPrimitiveComponent::SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse NewResponse)
+{
+	Responses.SetResponse(Channel, NewResponse);
+	UpdateCollision();
+}
+
+void UPrimitiveComponent::SetCollisionResponseToAllChannels(ECollisionResponse NewResponse)
+{
+	Responses.SetAllChannels(NewResponse);
+	UpdateCollision();
+}
+
+void UPrimitiveComponent::SetCollisionObjectType(ECollisionChannel Channel)
+{
+	ObjectType = Channel;
+	UpdateCollision();
+}
+
+void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerateOverlapEvents)
+{
+	bGenerateOverlapEvents = bInGenerateOverlapEvents;
+	UpdateCollision();
+}
+
+float UPrimitiveComponent::GetScaledSphereRadius() const
+{
+	const FVector Scale = GetComponentScale();
+	const float AbsMin = std::min({std::fabs(Scale.X), std::fabs(Scale.Y), std::fabs(Scale.Z)});
+	return GetCollisionSphereRadius() * AbsMin;
+}
+
+FCollisionProxy UPrimitiveComponent::MakeProxy() const
+{
+	FCollisionProxy Proxy;
+	Proxy.Center = GetComponentLocation();
+	Proxy.Radius = GetScaledSphereRadius();
+	Proxy.ObjectType = ObjectType;
+	Proxy.Responses = Responses;
+	Proxy.Enabled = CollisionEnabled;
+	Proxy.bGenerateOverlapEvents = bGenerateOverlapEvents;
+	const AActor* Owner = GetOwner();
+	Proxy.Owner = Owner ? Owner->GetSerialNumber() : 0;
+	return Proxy;
+}
+
+void UPrimitiveComponent::OnRegister()
+{
+	Super::OnRegister();
+	if (UWorld* World = GetWorld())
+	{
+		ProxyId = World->GetCollisionScene().Add(MakeProxy());
+		World->RegisterPrimitive(ProxyId, this);
+	}
+}
+
+void UPrimitiveComponent::OnUnregister()
+{
+	for (UPrimitiveComponent* Other : TArray<UPrimitiveComponent*>(OverlappingComponents))
+	{
+		if (Other)
+		{
+			EndOverlapWith(Other);
+		}
+	}
+	if (UWorld* World = GetWorld(); World && ProxyId != InvalidCollisionProxyId)
+	{
+		World->GetCollisionScene().Remove(ProxyId);
+		World->UnregisterPrimitive(ProxyId);
+	}
+	ProxyId = InvalidCollisionProxyId;
+	Super::OnUnregister();
+}
+
+void UPrimitiveComponent::OnUpdateTransform()
+{
+	Super::OnUpdateTransform();
+	UpdateCollision();
+}
+
+void UPrimitiveComponent::UpdateCollision()
+{
+	UWorld* World = GetWorld();
+	if (!IsRegistered() || !World || ProxyId == InvalidCollisionProxyId)
+	{
+		return;
+	}
+	World->GetCollisionScene().Update(ProxyId, MakeProxy());
+	UpdateOverlaps();
+}
+
+void UPrimitiveComponent::UpdateOverlaps()
+{
+	UWorld* World = GetWorld();
+	std::vector<FCollisionProxyId>& Found = World->GetOverlapScratch();
+	World->GetCollisionScene().QueryOverlaps(ProxyId, Found);
+	TArray<UPrimitiveComponent*> Now;
+	for (FCollisionProxyId Id : Found)
+	{
+		UPrimitiveComponent* Other = World->FindPrimitive(Id);
+		// Parts of one actor do not report overlapping each other.
+		if (Other && Other->GetOwner() != GetOwner())
+		{
+			Now.Add(Other);
+		}
+	}
+	for (UPrimitiveComponent* Old : TArray<UPrimitiveComponent*>(OverlappingComponents))
+	{
+		if (Old && !Now.Contains(Old))
+		{
+			EndOverlapWith(Old);
+		}
+	}
+	for (UPrimitiveComponent* Other : Now)
+	{
+		if (!OverlappingComponents.Contains(Other) && IsValid(Other) && IsValid(this))
+		{
+			BeginOverlapWith(Other);
+		}
+	}
+}
+
+void UPrimitiveComponent::BeginOverlapWith(UPrimitiveComponent* Other)
+{
+	OverlappingComponents.Add(Other);
+	Other->OverlappingComponents.AddUnique(this);
+	const FHitResult NoSweep;
+	OnComponentBeginOverlap.Broadcast(this, Other->GetOwner(), Other, 0, false, NoSweep);
+	if (IsValid(Other) && IsValid(this))
+	{
+		Other->OnComponentBeginOverlap.Broadcast(Other, GetOwner(), this, 0, false, NoSweep);
+	}
+}
+
+void UPrimitiveComponent::EndOverlapWith(UPrimitiveComponent* Other)
+{
+	OverlappingComponents.Remove(Other);
+	Other->OverlappingComponents.Remove(this);
+	OnComponentEndOverlap.Broadcast(this, Other->GetOwner(), Other, 0);
+	Other->OnComponentEndOverlap.Broadcast(Other, GetOwner(), this, 0);
+}

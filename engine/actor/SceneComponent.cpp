@@ -1,0 +1,243 @@
+#include "engine/actor/SceneComponent.h"
+
+#include "engine/object/ClassBuilder.h"
+
+IMPLEMENT_CLASS(USceneComponent, "/Script/Engine")
+
+void USceneComponent::DescribeClass(TClassBuilder<USceneComponent>& Class)
+{
+	Class.Property("bHiddenInGame", &USceneComponent::bHiddenInGame, CPF_Edit | CPF_BlueprintReadOnly)
+		.Property("AttachParent", &USceneComponent::AttachParent)
+		.Property("AttachChildren", &USceneComponent::AttachChildren);
+}
+
+void USceneComponent::SetupAttachment(USceneComponent* Parent, FName SocketName)
+{
+	if (!Parent || Parent == this || AttachParent)
+	{
+		return;
+	}
+	AttachParent = Parent;
+	AttachSocketName = SocketName;
+	Parent->AttachChildren.Add(this);
+}
+
+bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName)
+{
+	for (USceneComponent* Up = Parent; Up; Up = Up->AttachParent)
+	{
+		if (Up == this)
+		{
+			GetLog().Warning("cannot attach {} below itself", GetName());
+			return false;
+		}
+	}
+	if (!Parent)
+	{
+		return false;
+	}
+	const FTransform World = GetComponentTransform();
+	if (AttachParent)
+	{
+		AttachParent->AttachChildren.Remove(this);
+	}
+	AttachParent = Parent;
+	AttachSocketName = SocketName;
+	Parent->AttachChildren.Add(this);
+
+	const FTransform Socket = Parent->GetSocketTransform(SocketName);
+	const FTransform KeptWorld = World.GetRelativeTransform(Socket);
+	const auto Pick = [](EAttachmentRule Rule, auto Relative, auto Kept, auto Snapped)
+	{
+		return Rule == EAttachmentRule::KeepRelative ? Relative : Rule == EAttachmentRule::KeepWorld ? Kept : Snapped;
+	};
+	RelativeLocation = Pick(Rules.LocationRule, RelativeLocation, KeptWorld.GetLocation(), FVector::ZeroVector);
+	RelativeRotation = Pick(Rules.RotationRule, RelativeRotation, KeptWorld.Rotator(), FRotator::ZeroRotator);
+	RelativeScale3D = Pick(Rules.ScaleRule, RelativeScale3D, KeptWorld.GetScale3D(), FVector(1.0f, 1.0f, 1.0f));
+	PropagateTransformUpdate();
+	return true;
+}
+
+void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Rules)
+{
+	if (!AttachParent)
+	{
+		return;
+	}
+	const FTransform World = GetComponentTransform();
+	AttachParent->AttachChildren.Remove(this);
+	AttachParent = nullptr;
+	AttachSocketName = NAME_None;
+	if (Rules.LocationRule == EDetachmentRule::KeepWorld) RelativeLocation = World.GetLocation();
+	if (Rules.RotationRule == EDetachmentRule::KeepWorld) RelativeRotation = World.Rotator();
+	if (Rules.ScaleRule == EDetachmentRule::KeepWorld) RelativeScale3D = World.GetScale3D();
+	PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeLocation(const FVector& NewLocation, bool, FHitResult*, ETeleportType)
+{
+	RelativeLocation = NewLocation;
+	PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeRotation(const FRotator& NewRotation, bool, FHitResult*, ETeleportType)
+{
+	RelativeRotation = NewRotation;
+	PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation)
+{
+	RelativeLocation = NewLocation;
+	RelativeRotation = NewRotation;
+	PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeScale3D(const FVector& NewScale)
+{
+	RelativeScale3D = NewScale;
+	PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeTransform(const FTransform& NewTransform)
+{
+	RelativeLocation = NewTransform.GetLocation();
+	RelativeRotation = NewTransform.Rotator();
+	RelativeScale3D = NewTransform.GetScale3D();
+	PropagateTransformUpdate();
+}
+
+void USceneComponent::AddLocalOffset(const FVector& DeltaLocation, bool, FHitResult*, ETeleportType)
+{
+	SetRelativeLocation(RelativeLocation + RelativeRotation.RotateVector(DeltaLocation));
+}
+
+FTransform USceneComponent::GetParentTransform() const
+{
+	return AttachParent ? AttachParent->GetSocketTransform(AttachSocketName) : FTransform();
+}
+
+FTransform USceneComponent::GetComponentTransform() const
+{
+	return AttachParent ? GetRelativeTransform() * GetParentTransform() : GetRelativeTransform();
+}
+
+FRotator USceneComponent::GetComponentRotation() const
+{
+	// Without a parent the rotator is kept as it was set, not rebuilt from a quaternion.
+	return AttachParent ? GetComponentTransform().Rotator() : RelativeRotation;
+}
+
+FVector USceneComponent::GetForwardVector() const
+{
+	return GetComponentRotation().GetAxisX();
+}
+
+FVector USceneComponent::GetRightVector() const
+{
+	return GetComponentRotation().GetAxisY();
+}
+
+FVector USceneComponent::GetUpVector() const
+{
+	return GetComponentRotation().GetAxisZ();
+}
+
+void USceneComponent::SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation)
+{
+	if (!AttachParent)
+	{
+		SetRelativeLocationAndRotation(Location, Rotation);
+		return;
+	}
+	const FTransform Relative = FTransform(Rotation, Location, GetComponentScale()).GetRelativeTransform(GetParentTransform());
+	SetRelativeLocationAndRotation(Relative.GetLocation(), Relative.Rotator());
+}
+
+void USceneComponent::SetWorldLocation(const FVector& NewLocation)
+{
+	SetWorldTransformKeepingScale(NewLocation, GetComponentRotation());
+}
+
+void USceneComponent::SetWorldRotation(const FRotator& NewRotation)
+{
+	SetWorldTransformKeepingScale(GetComponentLocation(), NewRotation);
+}
+
+void USceneComponent::SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation)
+{
+	SetWorldTransformKeepingScale(NewLocation, NewRotation);
+}
+
+void USceneComponent::SetWorldScale3D(const FVector& NewScale)
+{
+	if (!AttachParent)
+	{
+		SetRelativeScale3D(NewScale);
+		return;
+	}
+	const FVector ParentScale = GetParentTransform().GetScale3D();
+	const auto Divide = [](float A, float B) { return B != 0.0f ? A / B : 0.0f; };
+	SetRelativeScale3D(FVector(Divide(NewScale.X, ParentScale.X), Divide(NewScale.Y, ParentScale.Y), Divide(NewScale.Z, ParentScale.Z)));
+}
+
+void USceneComponent::SetWorldTransform(const FTransform& NewTransform)
+{
+	SetRelativeTransform(AttachParent ? NewTransform.GetRelativeTransform(GetParentTransform()) : NewTransform);
+}
+
+FTransform USceneComponent::GetSocketTransform(FName SocketName, ERelativeTransformSpace Space) const
+{
+	return Space == RTS_World ? GetComponentTransform() : FTransform();
+}
+
+void USceneComponent::SetVisibility(bool bNewVisibility, bool bPropagateToChildren)
+{
+	bVisible = bNewVisibility;
+	if (bPropagateToChildren)
+	{
+		for (USceneComponent* Child : AttachChildren)
+		{
+			if (Child)
+			{
+				Child->SetVisibility(bNewVisibility, true);
+			}
+		}
+	}
+}
+
+void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren)
+{
+	bHiddenInGame = bNewHidden;
+	if (bPropagateToChildren)
+	{
+		for (USceneComponent* Child : AttachChildren)
+		{
+			if (Child)
+			{
+				Child->SetHiddenInGame(bNewHidden, true);
+			}
+		}
+	}
+}
+
+void USceneComponent::OnUnregister()
+{
+	Super::OnUnregister();
+}
+
+void USceneComponent::PropagateTransformUpdate()
+{
+	if (!IsRegistered())
+	{
+		return;
+	}
+	OnUpdateTransform();
+	for (USceneComponent* Child : AttachChildren)
+	{
+		if (Child)
+		{
+			Child->PropagateTransformUpdate();
+		}
+	}
+}

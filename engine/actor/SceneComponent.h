@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/actor/ActorComponent.h"
+#include "engine/actor/EngineTypes.h"
+#include "engine/math/Transform.h"
+
+struct FHitResult;
+
+enum ERelativeTransformSpace : uint8 { RTS_World, RTS_Actor, RTS_Component };
+
+// A component with a place: a transform relative to its parent, and children attached to it.
+class USceneComponent : public UActorComponent
+{
+	DECLARE_CLASS(USceneComponent, UActorComponent)
+public:
+	// Attachment made in a constructor, before the component is registered.
+	void SetupAttachment(USceneComponent* Parent, FName SocketName = NAME_None);
+	bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName = NAME_None);
+	void DetachFromComponent(const FDetachmentTransformRules& Rules);
+	USceneComponent* GetAttachParent() const { return AttachParent; }
+	FName GetAttachSocketName() const { return AttachSocketName; }
+	const TArray<USceneComponent*>& GetAttachChildren() const { return AttachChildren; }
+
+	FVector GetRelativeLocation() const { return RelativeLocation; }
+	FRotator GetRelativeRotation() const { return RelativeRotation; }
+	FVector GetRelativeScale3D() const { return RelativeScale3D; }
+	FTransform GetRelativeTransform() const { return FTransform(RelativeRotation, RelativeLocation, RelativeScale3D); }
+	void SetRelativeLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeRotation(const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
+	void SetRelativeScale3D(const FVector& NewScale);
+	void SetRelativeTransform(const FTransform& NewTransform);
+	// Moves by an offset in the component's own frame (its relative rotation, not its scale).
+	void AddLocalOffset(const FVector& DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+
+	FTransform GetComponentTransform() const;
+	FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
+	FRotator GetComponentRotation() const;
+	FVector GetComponentScale() const { return GetComponentTransform().GetScale3D(); }
+	FVector GetForwardVector() const;
+	FVector GetRightVector() const;
+	FVector GetUpVector() const;
+	void SetWorldLocation(const FVector& NewLocation);
+	void SetWorldRotation(const FRotator& NewRotation);
+	void SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
+	void SetWorldScale3D(const FVector& NewScale);
+	void SetWorldTransform(const FTransform& NewTransform);
+
+	// A socket's transform; components without sockets answer with their own transform.
+	virtual FTransform GetSocketTransform(FName SocketName, ERelativeTransformSpace Space = RTS_World) const;
+	virtual bool DoesSocketExist(FName SocketName) const { return false; }
+
+	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
+	void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
+	bool GetVisibleFlag() const { return bVisible; }
+	bool IsVisible() const { return bVisible && !bHiddenInGame; }
+	bool bHiddenInGame = false;
+
+protected:
+	void OnUnregister() override;
+	// Called after this component's world transform changed, for it and for everything attached below it.
+	virtual void OnUpdateTransform() {}
+
+private:
+	void PropagateTransformUpdate();
+	void SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation);
+	FTransform GetParentTransform() const;
+
+	USceneComponent* AttachParent = nullptr;
+	FName AttachSocketName;
+	TArray<USceneComponent*> AttachChildren;
+	FVector RelativeLocation;
+	FRotator RelativeRotation;
+	FVector RelativeScale3D = FVector(1.0f, 1.0f, 1.0f);
+	bool bVisible = true;
+};

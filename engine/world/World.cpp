@@ -1,0 +1,159 @@
+#include "engine/world/World.h"
+
+#include "engine/actor/PrimitiveComponent.h"
+#include "engine/framework/Machine.h"
+#include "engine/net/NetDriver.h"
+#include "engine/object/ClassBuilder.h"
+
+IMPLEMENT_CLASS(UWorld, "/Script/Engine")
+
+void UWorld::DescribeClass(TClassBuilder<UWorld>&) {}
+
+AActor* UWorld::SpawnActor(UClass* Class, const FVector* Location, const FRotator* Rotation, const FActorSpawnParameters& Params)
+{
+	if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+	{
+		GetLog().Warning("SpawnActor: {} is not an actor class", Class ? Class->GetName() : FString("none"));
+		return nullptr;
+	}
+	AActor* Actor = Cast<AActor>(StaticConstructObject(*GetMachine(), Class, this, Params.Name));
+	if (!Actor)
+	{
+		return nullptr;
+	}
+	if (Params.bRemoteOwned)
+	{
+		Actor->SetRole(ROLE_SimulatedProxy);
+		Actor->SetRemoteRole(ROLE_Authority);
+	}
+	else
+	{
+		Actor->SetRemoteRole(Actor->GetIsReplicated() ? ROLE_SimulatedProxy : ROLE_None);
+	}
+	Actor->SetOwner(Params.Owner);
+	Actor->PrimaryActorTick.bTickEnabled = Actor->PrimaryActorTick.bCanEverTick && Actor->PrimaryActorTick.bStartWithTickEnabled;
+	if (USceneComponent* Root = Actor->GetRootComponent())
+	{
+		Root->SetRelativeLocationAndRotation(Location ? *Location : FVector::ZeroVector, Rotation ? *Rotation : FRotator::ZeroRotator);
+	}
+	Actors.Add(Actor);
+	Actor->RegisterAllComponents();
+	Actor->PostInitializeComponents();
+	if (bBegunPlay)
+	{
+		Actor->DispatchBeginPlay();
+	}
+	return Actor;
+}
+
+bool UWorld::DestroyActor(AActor* Actor)
+{
+	if (!Actor || Actor->IsPendingKill() || Actor->GetWorld() != this)
+	{
+		return false;
+	}
+	if (NetDriver)
+	{
+		NetDriver->NotifyActorDestroyed(Actor);
+	}
+	Actor->EndPlay();
+	// Whatever rides on this actor stays where it is in the world.
+	for (AActor* Other : TArray<AActor*>(Actors))
+	{
+		if (Other != Actor && Other->GetAttachParentActor() == Actor)
+		{
+			Other->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+		}
+	}
+	Actor->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+	Actor->UnregisterAllComponents();
+	Actors.Remove(Actor);
+	for (UActorComponent* Component : Actor->GetComponents())
+	{
+		if (Component)
+		{
+			Component->MarkPendingKill();
+		}
+	}
+	Actor->MarkPendingKill();
+	return true;
+}
+
+void UWorld::BeginPlay()
+{
+	if (bBegunPlay)
+	{
+		return;
+	}
+	// By index: actors spawned by an earlier begin-play join the walk.
+	for (int32 Index = 0; Index < Actors.Num(); ++Index)
+	{
+		Actors[Index]->DispatchBeginPlay();
+	}
+	bBegunPlay = true;
+	if (LevelBeginPlay)
+	{
+		LevelBeginPlay(*this);
+	}
+}
+
+void UWorld::Tick(float DeltaSeconds)
+{
+	DeltaTimeSeconds = DeltaSeconds;
+	TimeSeconds += DeltaSeconds;
+	// Actors spawned during this frame tick from the next one.
+	const TArray<AActor*> Ticking = Actors;
+	for (AActor* Actor : Ticking)
+	{
+		if (!Actor->IsPendingKill() && Actor->HasActorBegunPlay() && Actor->IsActorTickEnabled())
+		{
+			Actor->Tick(DeltaSeconds);
+		}
+	}
+	TimerManager.Tick(DeltaSeconds);
+}
+
+bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params) const
+{
+	std::vector<uint64> Ignore;
+	for (const AActor* Actor : Params.IgnoredActors)
+	{
+		if (Actor)
+		{
+			Ignore.push_back(Actor->GetSerialNumber());
+		}
+	}
+	OutHit = FHitResult();
+	OutHit.TraceStart = Start;
+	OutHit.TraceEnd = End;
+	FTraceHit Hit;
+	if (!CollisionScene.LineTraceSingle(Start, End, TraceChannel, Ignore, Hit))
+	{
+		return false;
+	}
+	OutHit.bBlockingHit = true;
+	OutHit.bStartPenetrating = Hit.bStartPenetrating;
+	OutHit.Time = Hit.Time;
+	OutHit.Distance = Hit.Distance;
+	OutHit.Location = OutHit.ImpactPoint = Hit.Location;
+	OutHit.Normal = OutHit.ImpactNormal = Hit.Normal;
+	OutHit.Component = FindPrimitive(Hit.Proxy);
+	OutHit.HitActor = OutHit.Component ? OutHit.Component->GetOwner() : nullptr;
+	return true;
+}
+
+UPrimitiveComponent* UWorld::FindPrimitive(FCollisionProxyId Id) const
+{
+	const auto It = Primitives.find(Id);
+	return It == Primitives.end() ? nullptr : It->second;
+}
+
+void UWorld::CleanupWorld()
+{
+	for (AActor* Actor : TArray<AActor*>(Actors))
+	{
+		DestroyActor(Actor);
+	}
+	AuthorityGameMode = nullptr;
+	GameState = nullptr;
+}
