@@ -1,0 +1,51 @@
+#include "engine/files/JsonObjectConverter.h"
+
+#include "engine/core/LogContext.h"
+#include "engine/files/JsonPropertyReader.h"
+#include "engine/object/Struct.h"
+
+bool FJsonObjectConverter::JsonObjectStringToUStruct(const FString& JsonString, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags,
+	int64 SkipFlags)
+{
+	TSharedPtr<FJsonObject> JsonObject;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(JsonString), JsonObject))
+	{
+		FLogContext::Current().Warning("JsonObjectStringToUStruct: the text is not a JSON object; {} left unchanged",
+			Struct ? Struct->GetName() : FString("the record"));
+		return false;
+	}
+	return JsonObjectToUStruct(*JsonObject, Struct, OutStruct, CheckFlags, SkipFlags);
+}
+
+bool FJsonObjectConverter::JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, const UScriptStruct* Struct, void* OutStruct,
+	int64 CheckFlags, int64 SkipFlags)
+{
+	if (!JsonObject)
+	{
+		FLogContext::Current().Warning("JsonObjectToUStruct: no JSON object given");
+		return false;
+	}
+	return JsonObjectToUStruct(*JsonObject, Struct, OutStruct, CheckFlags, SkipFlags);
+}
+
+bool FJsonObjectConverter::JsonObjectToUStruct(const FJsonObject& JsonObject, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags,
+	int64 SkipFlags)
+{
+	FEngineLog& Log = FLogContext::Current();
+	if (!Struct || !OutStruct || !Struct->New || !Struct->CopyValue)
+	{
+		Log.Warning("JsonObjectToUStruct: no record to fill");
+		return false;
+	}
+	// Filled on a copy and committed at the end, so that a failure half-way leaves the caller's record untouched.
+	const std::shared_ptr<void> Scratch = Struct->New();
+	Struct->CopyValue(Scratch.get(), OutStruct);
+	FJsonPropertyReader Reader(CheckFlags, SkipFlags);
+	if (!Reader.ReadRecord(JsonObject.GetJson(), *Struct, Scratch.get(), FString()))
+	{
+		Log.Warning("JsonObjectToUStruct: cannot fill {}: {}; left unchanged", Struct->GetName(), Reader.GetError());
+		return false;
+	}
+	Struct->CopyValue(OutStruct, Scratch.get());
+	return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/String.h"
+#include "engine/object/Struct.h"
+
+#include <nlohmann/json.hpp>
+
+// Fills reflected values from parsed JSON, stopping at the first member that does not fit its field. Records are
+// filled by field name; members no field names are ignored, and missing or null members leave fields as they are.
+class FJsonPropertyReader
+{
+public:
+	// Only fields with any of CheckFlags (when non-zero) and none of SkipFlags are filled, at every level.
+	FJsonPropertyReader(int64 InCheckFlags, int64 InSkipFlags) : CheckFlags(InCheckFlags), SkipFlags(InSkipFlags) {}
+
+	bool ReadRecord(const nlohmann::json& Object, const UScriptStruct& Struct, void* Record, const FString& Path);
+	bool ReadValue(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FString& Path);
+	// Which field failed and why.
+	const FString& GetError() const { return Error; }
+
+private:
+	bool ShouldRead(const FProperty& Property) const;
+	bool ReadScalar(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FString& Path);
+	template <class T>
+	bool ReadIntegerAs(const nlohmann::json& Value, void* Destination, const FString& Path);
+	bool ReadEnum(const nlohmann::json& Value, UEnum& Enum, void* Destination, const FString& Path);
+	bool ReadArray(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FString& Path);
+	bool ReadFloatComponents(const nlohmann::json& Value, std::initializer_list<std::pair<const char*, float*>> Components, const FString& Path);
+	bool Fail(const FString& Path, const FString& Reason);
+
+	int64 CheckFlags;
+	int64 SkipFlags;
+	FString Error;
+};
