@@ -62,6 +62,8 @@ struct FActorSpawnParameters
 	ESpawnActorCollisionHandlingMethod SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::Undefined;
 	// Engine use: the actor is a client's copy of a server actor.
 	bool bRemoteOwned = false;
+	// Engine use: the caller fills the actor in first and then calls DispatchBeginPlay itself.
+	bool bDeferBeginPlay = false;
 };
 
 enum EInputEvent : uint8 { IE_Pressed, IE_Released, IE_Repeat, IE_DoubleClick, IE_Axis };

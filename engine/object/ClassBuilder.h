@@ -246,9 +246,12 @@ UClass* BuildClass(const char* CppName, const char* Package)
 	return Registered;
 }
 
+// Defines the class object, built on first use; the registrar builds it at load, so that the registry can find
+// every class by name (a client spawns what the server names) before the first map starts.
 #define IMPLEMENT_CLASS(TClass, Package)                                  \
 	UClass* TClass::StaticClass()                                         \
 	{                                                                     \
 		static UClass* const Class = BuildClass<TClass>(#TClass, Package); \
 		return Class;                                                     \
-	}
+	}                                                                     \
+	static UClass* const TClass##_RegisteredAtLoad = TClass::StaticClass();

@@ -1,5 +1,7 @@
 #include "engine/object/Enum.h"
 
+#include "engine/object/TypeRegistry.h"
+
 #include <cctype>
 
 UEnum::UEnum(FName InName, FString InPackage, const char* CommaSeparatedEnumerators) : Name(InName), PackageName(std::move(InPackage))
@@ -41,4 +43,9 @@ int64 UEnum::GetValueByName(FName QualifiedName) const
 bool IsValidEnumValue(UEnum* Enum, int64 Value)
 {
 	return Enum && Enum->IsValidEnumValue(Value);
+}
+
+void RegisterEnum(UEnum* Enum)
+{
+	FTypeRegistry::Get().AddEnum(Enum);
 }

@@ -24,6 +24,8 @@ private:
 	TArray<FName> Names; // enumerator values are their positions
 };
 
+void RegisterEnum(UEnum* Enum);
+
 // Declares an 8-bit scoped enumeration and its reflection in one place. Enumerators count up from 0.
 #define DECLARE_ENUM(EnumName, ...)                                                    \
 	enum class EnumName : uint8 { __VA_ARGS__ };                                        \
@@ -34,5 +36,8 @@ private:
 	template <> UEnum* StaticEnum<EnumName>()                                           \
 	{                                                                                   \
 		static UEnum Enum(FName(#EnumName), FString(Package), EnumName##_EnumeratorList); \
+		static const bool bRegistered = (RegisterEnum(&Enum), true);                    \
+		(void)bRegistered;                                                              \
 		return &Enum;                                                                   \
-	}
+	}                                                                                   \
+	static UEnum* const EnumName##_RegisteredAtLoad = StaticEnum<EnumName>();

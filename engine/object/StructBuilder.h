@@ -43,4 +43,5 @@ UScriptStruct* BuildStruct(const char* CppName, const char* Package)
 	{                                                                                \
 		static UScriptStruct* const Struct = BuildStruct<TStruct>(#TStruct, Package); \
 		return Struct;                                                               \
-	}
+	}                                                                                \
+	static UScriptStruct* const TStruct##_RegisteredAtLoad = TStruct::StaticStruct();

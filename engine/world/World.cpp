@@ -39,7 +39,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FVector* Location, const FRotato
 	Actors.Add(Actor);
 	Actor->RegisterAllComponents();
 	Actor->PostInitializeComponents();
-	if (bBegunPlay)
+	if (bBegunPlay && !Params.bDeferBeginPlay)
 	{
 		Actor->DispatchBeginPlay();
 	}
