@@ -1,0 +1,105 @@
+#include "engine/core/Array.h"
+#include "engine/core/Map.h"
+#include "engine/core/Name.h"
+#include "engine/core/Text.h"
+
+#include <gtest/gtest.h>
+
+TEST(TArray, AddAppendsEvenWhenPresentAndAddUniqueDoesNot)
+{
+	TArray<int32> A{1, 2};
+	EXPECT_EQ(A.Add(1), 2);
+	EXPECT_EQ(A.AddUnique(2), 1);
+	EXPECT_EQ(A.AddUnique(7), 3);
+	EXPECT_EQ(A, (TArray<int32>{1, 2, 1, 7}));
+}
+
+TEST(TArray, RemoveTakesOutEveryOccurrenceAndKeepsTheOrder)
+{
+	TArray<int32> A{3, 1, 3, 2, 3};
+	EXPECT_EQ(A.Remove(3), 3);
+	EXPECT_EQ(A, (TArray<int32>{1, 2}));
+	EXPECT_EQ(A.Remove(9), 0);
+	A.RemoveAt(0);
+	EXPECT_EQ(A, (TArray<int32>{2}));
+}
+
+TEST(TArray, FindContainsAndValidIndices)
+{
+	const TArray<FName> A{FName("a"), FName("b"), FName("a")};
+	EXPECT_EQ(A.Find(FName("a")), 0);
+	EXPECT_EQ(A.Find(FName("z")), INDEX_NONE);
+	EXPECT_TRUE(A.Contains(FName("b")));
+	EXPECT_TRUE(A.IsValidIndex(2));
+	EXPECT_FALSE(A.IsValidIndex(3));
+	EXPECT_FALSE(A.IsValidIndex(-1));
+	EXPECT_EQ(A.Num(), 3);
+}
+
+TEST(TMap, IteratesInTheOrderKeysWereFirstAdded)
+{
+	TMap<int32, FString> M;
+	M.Add(5, "five");
+	M.Add(1, "one");
+	M.Add(3, "three");
+	M.Add(1, "uno"); // a new value keeps the key's place
+	std::vector<int32> Keys;
+	for (const auto& Pair : M)
+	{
+		Keys.push_back(Pair.Key);
+	}
+	EXPECT_EQ(Keys, (std::vector<int32>{5, 1, 3}));
+	EXPECT_EQ(*M.Find(1), "uno");
+	EXPECT_EQ(M.Find(2), nullptr);
+	EXPECT_EQ(M.Remove(5), 1);
+	EXPECT_EQ(M.Num(), 2);
+}
+
+TEST(FName, InternedAndNoneByDefault)
+{
+	EXPECT_TRUE(FName().IsNone());
+	EXPECT_EQ(FName(), NAME_None);
+	EXPECT_EQ(FName(""), NAME_None);
+	EXPECT_EQ(FName("Struct1"), FName(FString("Struct1")));
+	EXPECT_NE(FName("Struct1"), FName("struct1"));
+	EXPECT_EQ(FName("Struct2").ToString(), "Struct2");
+	EXPECT_EQ(NAME_None.ToString(), "None");
+}
+
+TEST(FText, CopiesShareTheirDataAndLiteralsAreRead)
+{
+	const FText Name = NSLOCTEXT("UnitNames", "UnitNames", "Maintenance Craft");
+	const FText Copy = Name;
+	EXPECT_TRUE(Copy.IdenticalTo(Name));
+	EXPECT_FALSE(FText::FromString("Maintenance Craft").IdenticalTo(Name));
+	EXPECT_EQ(Copy.GetNamespace(), "UnitNames");
+	EXPECT_EQ(Copy.ToString(), "Maintenance Craft");
+
+	const auto Read = FText::FromTextLiteral("NSLOCTEXT(\"[C4963E53425A3533602108A860B01965]\", \"285885B34D43B7A365ABD58CD232A1E7\", \"Administration\")");
+	ASSERT_TRUE(Read.has_value());
+	EXPECT_EQ(Read->GetKey(), "285885B34D43B7A365ABD58CD232A1E7");
+	EXPECT_EQ(Read->ToString(), "Administration");
+	for (const char* Broken : {"", "NSLOCTEXT(", "NSLOCTEXT(\"a\", \"b\")", "LOCTEXT(\"a\", \"b\", \"c\")", "NSLOCTEXT(\"a\", \"b\", \"c\""})
+	{
+		EXPECT_FALSE(FText::FromTextLiteral(Broken).has_value()) << Broken;
+	}
+}
+
+TEST(FString, SplitAtTheFirstSeparator)
+{
+	struct FCase
+	{
+		const char* Text;
+		bool bSplit;
+		const char* Left;
+		const char* Right;
+	};
+	for (const FCase& C : {FCase{"3:7", true, "3", "7"}, FCase{":7", true, "", "7"}, FCase{"1:2:3", true, "1", "2:3"}, FCase{":", true, "", ""}, FCase{"12", false, "", ""}})
+	{
+		FString L, R;
+		EXPECT_EQ(FString(C.Text).Split(":", &L, &R), C.bSplit) << C.Text;
+		EXPECT_EQ(L, C.Left) << C.Text;
+		EXPECT_EQ(R, C.Right) << C.Text;
+	}
+	EXPECT_EQ(FString::Printf("Joining %s", ""), "Joining ");
+}
