@@ -152,3 +152,47 @@ TEST(Reflection, DelegatesBindReflectedFunctionsByName)
 	OnBump.Broadcast(4);
 	EXPECT_EQ(Object->Count, 7);
 }
+
+namespace
+{
+// Described only into scratch classes by the test below, never registered.
+class UBrokenDescription : public UObject
+{
+public:
+	int32 Value = 0;
+	void Server_Do(int32) {}
+	bool Server_Do_Validate(int32) { return true; }
+	void OnRep_Value() {}
+	void Content() {}
+};
+}
+
+TEST(Reflection, TheBuilderRefusesUnsoundDescriptions)
+{
+	struct FCase
+	{
+		const char* What;
+		std::function<void(TClassBuilder<UBrokenDescription>&)> Describe;
+		const char* Error;
+	};
+	const std::vector<FCase> Cases = {
+		{"a name used twice", [](auto& C) { C.Property("Value", &UBrokenDescription::Value).Function("Value", &UBrokenDescription::Content); }, "name used twice"},
+		{"a notify without its flag", [](auto& C) { C.Property("Value", &UBrokenDescription::Value, CPF_Net, "OnRep_Value").Function("OnRep_Value", &UBrokenDescription::OnRep_Value); }, "replication callback"},
+		{"a notify that is not reflected", [](auto& C) { C.Property("Value", &UBrokenDescription::Value, CPF_Net | CPF_RepNotify, "OnRep_Value"); }, "not a reflected function"},
+		{"a validated call without a check", [](auto& C) { C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_NetServer | FUNC_NetValidate); }, "go together"},
+		{"a check on an unvalidated call", [](auto& C) { C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_NetServer, &UBrokenDescription::Server_Do_Validate); }, "go together"},
+		{"a remote call without a direction", [](auto& C) { C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_None); }, "direction"},
+		{"an override of nothing", [](auto& C) { C.Implements("NoSuchEvent", &UBrokenDescription::Content); }, "no content event"},
+		{"an override with other parameters", [](auto& C) { C.Implements("PlaySound", &UBrokenDescription::Content); }, "parameters differ"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		UClass Scratch(FName("BrokenDescription"), FString("/Script/ReflectionTest"), FString("UBrokenDescription"));
+		Scratch.SetSuperClass(UTestBase::StaticClass());
+		TClassBuilder<UBrokenDescription> Builder(Scratch);
+		Case.Describe(Builder);
+		const std::vector<std::string> Errors = Builder.Finish();
+		ASSERT_EQ(Errors.size(), 1u) << Case.What;
+		EXPECT_NE(Errors[0].find(Case.Error), std::string::npos) << Case.What << ": " << Errors[0];
+	}
+}
