@@ -5,6 +5,7 @@
 #include "engine/framework/PlayerState.h"
 #include "engine/world/World.h"
 #include "game/JsonParser.h"
+#include "game/LevelGenerator.h"
 #include "game/Orvalis_GameState.h"
 #include "game/Planet.h"
 
@@ -64,6 +65,7 @@ void AOrvalis_GameMode::PostLogin(APlayerController* NewPlayer)
 
 void AOrvalis_GameMode::GenerateLevel()
 {
+	FLevelGenerator(*this).Generate();
 }
 
 void AOrvalis_GameMode::MirrorPlayerListsIntoGameState()
