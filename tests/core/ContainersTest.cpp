@@ -103,3 +103,22 @@ TEST(FString, SplitAtTheFirstSeparator)
 	}
 	EXPECT_EQ(FString::Printf("Joining %s", ""), "Joining ");
 }
+
+TEST(TArray, HoldsBoolsByReference)
+{
+	TArray<bool> Flags;
+	Flags.Add(false);
+	Flags.Add(true);
+	Flags.Add(false);
+	bool& First = Flags[0];
+	First = true;
+	int32 Count = 0;
+	for (bool& Flag : Flags)
+	{
+		Count += Flag ? 1 : 0;
+	}
+	EXPECT_EQ(Count, 2);
+	EXPECT_EQ(Flags.Find(false), 2);
+	EXPECT_EQ(Flags.Remove(true), 2);
+	EXPECT_EQ(Flags, (TArray<bool>{false}));
+}
