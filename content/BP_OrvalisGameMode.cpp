@@ -1,0 +1,29 @@
+#include "content/BP_OrvalisGameMode.h"
+
+#include "content/BP_MousePlayerController.h"
+#include "engine/object/ClassBuilder.h"
+#include "game/BP_Orvalis_GameState.h"
+#include "game/Orvalis_PlayerState.h"
+
+IMPLEMENT_CLASS(ABP_OrvalisGameMode, "/Game/Blueprints")
+
+void ABP_OrvalisGameMode::DescribeClass(TClassBuilder<ABP_OrvalisGameMode>& Class)
+{
+	Class.Implements("K2_PostLogin", &ABP_OrvalisGameMode::OnPostLogin);
+}
+
+ABP_OrvalisGameMode::ABP_OrvalisGameMode()
+{
+	PlayerControllerClass = ABP_MousePlayerController::StaticClass();
+	GameStateClass = ABP_Orvalis_GameState::StaticClass();
+	PlayerStateClass = AOrvalis_PlayerState::StaticClass();
+}
+
+void ABP_OrvalisGameMode::OnPostLogin(APlayerController* NewPlayer)
+{
+	AMousePlayerController* Controller = Cast<AMousePlayerController>(NewPlayer);
+	if (Controller && !Controller->MyPlayerState)
+	{
+		Controller->MyPlayerState = Cast<AOrvalis_PlayerState>(Controller->PlayerState);
+	}
+}
