@@ -7,6 +7,8 @@
 #include "engine/framework/GameStateBase.h"
 #include "engine/framework/MapRegistry.h"
 #include "engine/framework/PlayerController.h"
+#include "engine/input/InputFrame.h"
+#include "engine/input/InputSettings.h"
 #include "engine/net/NetDriver.h"
 #include "engine/net/NetDriverFactory.h"
 #include "engine/object/NewObject.h"
@@ -63,6 +65,7 @@ void FMachine::Tick(float DeltaSeconds)
 	DoPendingTravel();
 	if (World)
 	{
+		RunLocalPlayerInput(*World, DeltaSeconds);
 		World->Tick(DeltaSeconds);
 	}
 	if (NetDriver)
@@ -84,6 +87,16 @@ void FMachine::RunFor(float Seconds, float FrameSeconds)
 	{
 		Tick(FrameSeconds);
 	}
+}
+
+const std::shared_ptr<const FInputSettings>& FMachine::GetInputSettings()
+{
+	if (!InputSettings)
+	{
+		FScopedLogContext Scope(Log);
+		InputSettings = Settings.InputSettings ? Settings.InputSettings : FInputSettings::LoadProjectSettings();
+	}
+	return InputSettings;
 }
 
 void FMachine::ServerTravel(const FString& URL)

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 class APlayerController;
+class FInputSettings;
 class FName;
 class INetTransport;
 class UClass;
@@ -36,6 +37,8 @@ struct FMachineSettings
 	uint16 DefaultPort = 7777;
 	// The transport for this machine's network driver; none means ENet over UDP.
 	std::function<std::unique_ptr<INetTransport>()> MakeTransport;
+	// The key bindings of this machine's players; none means the project's Config/Input.json, read on first use.
+	std::shared_ptr<const FInputSettings> InputSettings;
 };
 
 // One machine: a host or a client, with its own engine object, game instance, world, network driver, objects, log
@@ -59,10 +62,12 @@ public:
 	UGameInstance* GetGameInstance() const { return GameInstance; }
 	UWorld* GetWorld() const { return World; }
 	UNetDriver* GetNetDriver() const { return NetDriver.get(); }
+	const std::shared_ptr<const FInputSettings>& GetInputSettings();
 
 	// Creates the engine object and the game instance, runs its initialisation and loads the default map.
 	void Start();
-	// One frame: network receive, pending travel, the world's frame, network send at its rate, garbage collection.
+	// One frame: network receive, pending travel, the local players' input, the world's frame, network send at its
+	// rate, garbage collection.
 	void Tick(float DeltaSeconds);
 	// Runs frames of FrameSeconds until Seconds of game time have passed.
 	void RunFor(float Seconds, float FrameSeconds = 1.0f / 60.0f);
@@ -101,4 +106,5 @@ private:
 	std::unique_ptr<FURL> PendingTravel;
 	bool bPendingTravelIsClient = false;
 	float NetAccumulator = 0.0f;
+	std::shared_ptr<const FInputSettings> InputSettings;
 };

@@ -4,6 +4,7 @@
 #include "engine/framework/Machine.h"
 #include "engine/framework/Pawn.h"
 #include "engine/input/InputComponent.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/math/MathUtility.h"
 #include "engine/object/ClassBuilder.h"
 #include "engine/object/NewObject.h"
@@ -14,6 +15,7 @@ IMPLEMENT_CLASS(APlayerController, "/Script/Engine")
 void APlayerController::DescribeClass(TClassBuilder<APlayerController>& Class)
 {
 	Class.Property("InputComponent", &APlayerController::InputComponent)
+		.Property("PlayerInput", &APlayerController::PlayerInput, CPF_Transient)
 		.Property("bShowMouseCursor", &APlayerController::bShowMouseCursor, CPF_BlueprintReadWrite)
 		.Property("bEnableClickEvents", &APlayerController::bEnableClickEvents, CPF_BlueprintReadWrite);
 }
@@ -29,6 +31,60 @@ void APlayerController::SetupInputComponent()
 	{
 		InputComponent = NewObject<UInputComponent>(this, UInputComponent::StaticClass(), FName("PC_InputComponent0"));
 		InputComponent->RegisterComponent();
+	}
+}
+
+void APlayerController::InitInputSystem()
+{
+	if (!PlayerInput)
+	{
+		PlayerInput = NewObject<UPlayerInput>(this);
+		if (FMachine* Machine = GetMachine())
+		{
+			PlayerInput->SetInputSettings(Machine->GetInputSettings());
+		}
+	}
+	SetupInputComponent();
+}
+
+void APlayerController::TickPlayerInput(float DeltaSeconds)
+{
+	if (!PlayerInput)
+	{
+		InitInputSystem();
+	}
+	TArray<UInputComponent*> Stack;
+	BuildInputStack(Stack);
+	PlayerInput->ProcessInputStack(Stack, DeltaSeconds);
+}
+
+void APlayerController::BuildInputStack(TArray<UInputComponent*>& OutStack) const
+{
+	if (const APawn* ControlledPawn = GetPawn(); IsValid(ControlledPawn) && IsValid(ControlledPawn->InputComponent))
+	{
+		OutStack.Add(ControlledPawn->InputComponent);
+	}
+	if (IsValid(InputComponent))
+	{
+		OutStack.Add(InputComponent);
+	}
+}
+
+void APlayerController::OnRep_Pawn()
+{
+	Super::OnRep_Pawn();
+	if (APawn* ControlledPawn = GetPawn(); IsValid(ControlledPawn) && IsLocalController())
+	{
+		ControlledPawn->RestartForLocalPlayer();
+	}
+}
+
+void APlayerController::EndPlay()
+{
+	Super::EndPlay();
+	if (PlayerInput)
+	{
+		PlayerInput->MarkPendingKill();
 	}
 }
 

@@ -6,6 +6,7 @@
 
 class UInputComponent;
 class UNetConnection;
+class UPlayerInput;
 
 struct FGuid
 {
@@ -29,6 +30,12 @@ public:
 	// Creates the input component, named "PC_InputComponent0", when the controller has none.
 	virtual void SetupInputComponent();
 	UInputComponent* InputComponent = nullptr;
+	// A local player's keys and mouse; created with the input component when the controller first takes input.
+	UPlayerInput* PlayerInput = nullptr;
+	void InitInputSystem();
+	// One input frame: the pawn's input component, then the controller's.
+	void TickPlayerInput(float DeltaSeconds);
+	void BuildInputStack(TArray<UInputComponent*>& OutStack) const;
 
 	void SetInputMode(const FInputModeGameAndUI& InData) { InputMode = InData; bInputModeGameAndUI = true; }
 	bool IsInputModeGameAndUI() const { return bInputModeGameAndUI; }
@@ -54,6 +61,9 @@ public:
 	void SetNetConnection(UNetConnection* Connection) { NetConnection = Connection; }
 
 	void OnPossess(APawn* InPawn) override;
+	// On a client, the pawn's input is set up when the replicated pawn arrives.
+	void OnRep_Pawn() override;
+	void EndPlay() override;
 
 private:
 	FInputModeGameAndUI InputMode;
