@@ -54,7 +54,7 @@ void AOrvalis_GameMode::PostLogin(APlayerController* NewPlayer)
 {
 	Super::PostLogin(NewPlayer);
 	PlayerControllerList.Add(NewPlayer);
-	PlayerPhaseCompleted.Add(0);
+	PlayerPhaseCompleted.Add(false);
 	MirrorPlayerListsIntoGameState();
 	if (NewPlayer && NewPlayer->PlayerState)
 	{

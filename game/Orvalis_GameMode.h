@@ -44,8 +44,8 @@ public:
 	TArray<FString> Hyperroutes;
 	// Every login in login order; entries stay when a player leaves.
 	TArray<APlayerController*> PlayerControllerList;
-	// Ready flags, one per login, always added as not ready (0 or 1: see AOrvalis_GameState::PlayerPhaseCompleted).
-	TArray<uint8> PlayerPhaseCompleted;
+	// Ready flags, one per login, always added as not ready.
+	TArray<bool> PlayerPhaseCompleted;
 	// The player id of the next login.
 	int32 UpdateID = 0;
 	TSubclassOf<APlanet> PlanetToSpawn;

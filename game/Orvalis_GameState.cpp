@@ -65,7 +65,7 @@ void AOrvalis_GameState::BeginPlay()
 {
 	Super::BeginPlay();
 	// The host's own flag: his login came before the game mode knew this game state.
-	PlayerPhaseCompleted.Add(0);
+	PlayerPhaseCompleted.Add(false);
 }
 
 void AOrvalis_GameState::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
@@ -99,8 +99,8 @@ void AOrvalis_GameState::PhaseReadyPlayer(int32 ID, bool bReady)
 		ClearReadyFlags();
 		return;
 	}
-	PlayerPhaseCompleted[ID] = bReady ? 1 : 0;
-	for (const uint8 bFlag : PlayerPhaseCompleted)
+	PlayerPhaseCompleted[ID] = bReady;
+	for (const bool bFlag : PlayerPhaseCompleted)
 	{
 		PhasePlayerNum += bFlag ? 1 : 0;
 	}
@@ -235,7 +235,7 @@ void AOrvalis_GameState::ClearReadyFlags()
 {
 	for (int32 Index = 0; Index < PlayerControlNum && PlayerPhaseCompleted.IsValidIndex(Index); ++Index)
 	{
-		PlayerPhaseCompleted[Index] = 0;
+		PlayerPhaseCompleted[Index] = false;
 	}
 }
 

@@ -49,9 +49,8 @@ public:
 	int32 PhasePlayerNum = 0;
 	// The player who last declared readiness.
 	int32 PlayerID = 0;
-	// Ready flags by player id, 1 for ready. Bytes rather than bool: the engine's TArray cannot hold bool yet
-	// (std::vector<bool> hands out proxies where TArray hands out references).
-	TArray<uint8> PlayerPhaseCompleted;
+	// Ready flags by player id.
+	TArray<bool> PlayerPhaseCompleted;
 	// The players' controllers in login order; on a client only its own arrives, the others read null.
 	TArray<APlayerController*> PlayerControlStateList;
 	int32 Minutes = 2;

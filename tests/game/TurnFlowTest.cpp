@@ -104,32 +104,34 @@ TEST_F(TurnFlowHost, HostAlonePlaysWithoutUnitsAndIsPaidThroughTheGameModesList)
 	EXPECT_EQ(State->CurrentPhase, 1);
 	EXPECT_EQ(State->EndGameFinals, 0);
 	EXPECT_EQ(Host->IncomeSteps, 1);
-	EXPECT_EQ(State->PlayerPhaseCompleted, (TArray<uint8>{0}));
+	EXPECT_EQ(State->PlayerPhaseCompleted, (TArray<bool>{false}));
 }
 
 struct FReadyCase
 {
 	const char* Name;
 	int32 PlayerControlNum;
-	TArray<uint8> Flags;
+	TArray<bool> Flags;
 	std::vector<std::pair<int32, bool>> Calls;
 	int32 ExpectedSteps;
 	int32 ExpectedPhasePlayerNum;
-	TArray<uint8> ExpectedFlags;
+	TArray<bool> ExpectedFlags;
 };
 
 TEST_F(TurnFlowHost, ReadyCallsEndThePhaseWhenEveryListedPlayerIsReady)
 {
+	constexpr bool Y = true;
+	constexpr bool N = false;
 	const std::vector<FReadyCase> Cases = {
-		{"host alone, not ready", 0, {0}, {{0, false}}, 1, 0, {0}},
-		{"one player, flags untouched", 1, {1}, {{0, false}}, 1, 0, {1}},
-		{"first of two", 2, {0, 0}, {{0, true}}, 0, 1, {1, 0}},
-		{"both of two", 2, {0, 0}, {{0, true}, {1, true}}, 1, 2, {0, 0}},
-		{"ready taken back", 2, {0, 0}, {{0, true}, {0, false}}, 0, 0, {0, 0}},
-		{"id beyond the flags", 2, {1, 0}, {{5, false}}, 1, 0, {0, 0}},
-		{"negative id", 2, {0, 1}, {{-1, true}}, 1, 0, {0, 0}},
-		{"a player who left stays unready", 3, {0, 0, 0}, {{0, true}, {1, true}}, 0, 2, {1, 1, 0}},
-		{"flags beyond the players are counted", 2, {0, 0, 1}, {{0, true}}, 1, 2, {0, 0, 1}},
+		{"host alone, not ready", 0, {N}, {{0, false}}, 1, 0, {N}},
+		{"one player, flags untouched", 1, {Y}, {{0, false}}, 1, 0, {Y}},
+		{"first of two", 2, {N, N}, {{0, true}}, 0, 1, {Y, N}},
+		{"both of two", 2, {N, N}, {{0, true}, {1, true}}, 1, 2, {N, N}},
+		{"ready taken back", 2, {N, N}, {{0, true}, {0, false}}, 0, 0, {N, N}},
+		{"id beyond the flags", 2, {Y, N}, {{5, false}}, 1, 0, {N, N}},
+		{"negative id", 2, {N, Y}, {{-1, true}}, 1, 0, {N, N}},
+		{"a player who left stays unready", 3, {N, N, N}, {{0, true}, {1, true}}, 0, 2, {Y, Y, N}},
+		{"flags beyond the players are counted", 2, {N, N, Y}, {{0, true}}, 1, 2, {N, N, Y}},
 	};
 	for (const FReadyCase& Case : Cases)
 	{
@@ -152,12 +154,12 @@ TEST_F(TurnFlowHost, FlagsAreClearedOnlyAfterTheHostsResolutionReturned)
 {
 	// The host's resolution sees the flags of the phase that has just ended.
 	State->PlayerControlNum = 2;
-	State->PlayerPhaseCompleted = {0, 0};
+	State->PlayerPhaseCompleted = {false, false};
 	State->PhaseReadyPlayer(0, true);
 	Host->ServerResolutions = 0;
 	State->PhaseReadyPlayer(1, true);
 	EXPECT_EQ(Host->ServerResolutions, 1);
-	EXPECT_EQ(State->PlayerPhaseCompleted, (TArray<uint8>{0, 0}));
+	EXPECT_EQ(State->PlayerPhaseCompleted, (TArray<bool>{false, false}));
 }
 
 struct FEndCase
@@ -259,14 +261,14 @@ TEST_F(TurnFlowHost, DeclaringReadinessNamesTheDeclaringPlayerAndPlaysTheSound)
 	// The parameter is passed on; the game state records the declaring controller's own id.
 	Guest->NextPhase(0, true);
 	EXPECT_EQ(State->PlayerID, 1);
-	EXPECT_EQ(State->PlayerPhaseCompleted, (TArray<uint8>{1, 0}));
-	EXPECT_EQ(Guest->ReadySounds, (TArray<uint8>{1}));
+	EXPECT_EQ(State->PlayerPhaseCompleted, (TArray<bool>{true, false}));
+	EXPECT_EQ(Guest->ReadySounds, (TArray<bool>{true}));
 	EXPECT_EQ(State->CurrentPhase, 1);
 
 	Host->MyPlayerState = nullptr;
 	Host->NextPhase(1, true);
 	EXPECT_TRUE(Host->ReadySounds.IsEmpty());
-	EXPECT_EQ(State->PlayerPhaseCompleted, (TArray<uint8>{1, 0}));
+	EXPECT_EQ(State->PlayerPhaseCompleted, (TArray<bool>{true, false}));
 }
 
 TEST_F(TurnFlowHost, TheSkipKeyAdvancesOnEveryMapButTheMainMenu)

@@ -15,12 +15,12 @@ class ATurnFlowTestController : public ABP_MousePlayerController
 	DECLARE_CLASS(ATurnFlowTestController, ABP_MousePlayerController)
 public:
 	void GenerateResources() override { ++IncomeSteps; }
-	void OnPlayNextPhaseSound(bool bSetReady) { ReadySounds.Add(bSetReady ? 1 : 0); }
+	void OnPlayNextPhaseSound(bool bSetReady) { ReadySounds.Add(bSetReady); }
 
 	int32 ClientResolutions = 0;
 	int32 ServerResolutions = 0;
 	int32 IncomeSteps = 0;
-	TArray<uint8> ReadySounds;
+	TArray<bool> ReadySounds;
 
 protected:
 	void Client_VisibilityChange_Implementation() override { ++ClientResolutions; }
