@@ -1,6 +1,8 @@
 #include "content/BP_OrvalisGameMode.h"
 
+#include "content/BP_Hyperroute.h"
 #include "content/BP_MousePlayerController.h"
+#include "content/BP_Planet.h"
 #include "engine/object/ClassBuilder.h"
 #include "game/BP_Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
@@ -17,6 +19,8 @@ ABP_OrvalisGameMode::ABP_OrvalisGameMode()
 	PlayerControllerClass = ABP_MousePlayerController::StaticClass();
 	GameStateClass = ABP_Orvalis_GameState::StaticClass();
 	PlayerStateClass = AOrvalis_PlayerState::StaticClass();
+	PlanetToSpawn = ABP_Planet::StaticClass();
+	HyperrouteToSpawn = ABP_Hyperroute::StaticClass();
 }
 
 void ABP_OrvalisGameMode::OnPostLogin(APlayerController* NewPlayer)

@@ -7,7 +7,11 @@ namespace
 {
 void LevelGenerationBeginPlay(UWorld& World)
 {
-	// Level generation: the call of GenerateLevel goes here.
+	// The level reader has filled the game mode's lists at its begin-play; the map is built once, on the server.
+	if (AOrvalis_GameMode* GameMode = Cast<AOrvalis_GameMode>(World.GetAuthGameMode()))
+	{
+		GameMode->GenerateLevel();
+	}
 }
 
 bool RegisterOrvalisMaps()

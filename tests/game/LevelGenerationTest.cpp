@@ -1,3 +1,4 @@
+#include "GameTestFixture.h"
 #include "UnitTestContent.h"
 #include "engine/framework/Machine.h"
 #include "engine/object/NewObject.h"
@@ -202,4 +203,26 @@ TEST_F(LevelGenerationTest, WithoutAGameStateTheWholeCallIsSkipped)
 	AddPlanets(2);
 	GameMode->GenerateLevel();
 	EXPECT_EQ(GameMode->Planets.Num(), 0);
+}
+
+TEST(LevelGenerationMap, TheHostBuildsTheShippedLevelOnceWhenTheLevelBegins)
+{
+	FGameTestSession Session;
+	FMachine& Host = Session.StartHost("/Game/Maps/LevelGeneration");
+	auto* GameMode = GameModeOf<AOrvalis_GameMode>(Host);
+	auto* GameState = GameStateOf<AOrvalis_GameState>(Host);
+	ASSERT_NE(GameMode, nullptr);
+	ASSERT_NE(GameState, nullptr);
+	ASSERT_EQ(GameMode->Planets.Num(), GameMode->PlanetsToBeSpawned.Num());
+	EXPECT_GT(GameMode->Planets.Num(), 1);
+	EXPECT_EQ(GameState->Planets, GameMode->Planets);
+	EXPECT_EQ(GameState->Hyperroutes.Num(), GameMode->Hyperroutes.Num());
+	for (int32 Id = 0; Id < GameMode->Planets.Num(); ++Id)
+	{
+		APlanet* Planet = GameMode->Planets[Id];
+		EXPECT_EQ(Planet->ID, Id);
+		EXPECT_TRUE(Planet->IsA(ABP_Planet::StaticClass()));
+		EXPECT_EQ(Planet->GetActorScale3D().X, GameMode->PlanetsToBeSpawned.FindRef(Id).Scale);
+		EXPECT_FALSE(Planet->AdjacentPlanets.IsEmpty());
+	}
 }
