@@ -31,6 +31,16 @@ FMachine::FMachine(FMachineSettings InSettings) : Settings(std::move(InSettings)
 FMachine::~FMachine()
 {
 	FScopedLogContext Scope(Log);
+	DropNetDriver();
+}
+
+void FMachine::DropNetDriver()
+{
+	// The world must never point at a driver that is gone: destroying its actors reports to the driver.
+	if (World)
+	{
+		World->SetNetDriver(nullptr);
+	}
 	NetDriver.reset();
 }
 
@@ -129,12 +139,13 @@ void FMachine::DoPendingTravel()
 		Log.Warning("cannot travel to \"{}\": no host", Url.Host);
 		return;
 	}
+	DropNetDriver();
 	NetDriver = CreateNetDriver(*this);
 	const uint16 Port = Url.Port > 0 ? static_cast<uint16>(Url.Port) : Settings.DefaultPort;
 	if (!NetDriver || !NetDriver->InitConnect(Url.Host, Port))
 	{
 		Log.Warning("could not connect to {}:{}", Url.Host, Port);
-		NetDriver.reset();
+		DropNetDriver();
 	}
 }
 
@@ -165,8 +176,9 @@ void FMachine::LoadMap(const FURL& Url)
 		Log.Warning("map {} is not part of the content; loading an empty level", Url.Map);
 	}
 	const bool bListen = Url.HasOption("listen");
-	if (bListen && !NetDriver)
+	if (bListen && (!NetDriver || !NetDriver->IsServer()))
 	{
+		DropNetDriver();
 		NetDriver = CreateNetDriver(*this);
 		if (!NetDriver || !NetDriver->InitListen(Settings.DefaultPort))
 		{
@@ -176,7 +188,7 @@ void FMachine::LoadMap(const FURL& Url)
 	}
 	else if (!bListen)
 	{
-		NetDriver.reset();
+		DropNetDriver();
 	}
 	ReplaceWorld(Definition.GetShortName(), NetDriver ? NM_ListenServer : NM_Standalone);
 	World->LevelBeginPlay = Definition.LevelBeginPlay;

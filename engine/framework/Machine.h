@@ -90,6 +90,7 @@ public:
 
 private:
 	void DoPendingTravel();
+	void DropNetDriver();
 	void LoadMap(const FURL& Url);
 	void ReplaceWorld(const FString& MapName, int32 NetMode);
 

@@ -1,0 +1,311 @@
+#include "engine/net/ClientReplicator.h"
+
+#include "engine/framework/GameStateBase.h"
+#include "engine/framework/PlayerController.h"
+#include "engine/net/NetObjectMap.h"
+#include "engine/net/ReplicationLayouts.h"
+#include "engine/object/TypeRegistry.h"
+#include "engine/world/World.h"
+
+#include <algorithm>
+#include <cstring>
+
+FClientReplicator::FClientReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts) : Log(InLog), Map(InMap), Layouts(InLayouts) {}
+
+void FClientReplicator::SetWorld(UWorld* InWorld)
+{
+	World = InWorld;
+	Map.Clear();
+	Pending.clear();
+	Waiting.clear();
+	OwnController = nullptr;
+}
+
+bool FClientReplicator::Receive(FNetReader& Reader)
+{
+	if (!World)
+	{
+		Log.Warning("replication arrived before the server named its map; dropped");
+		return false;
+	}
+	while (!Reader.AtEnd())
+	{
+		NetProtocol::ERecordKind Kind{};
+		uint32 ActorId = 0;
+		if (!NetProtocol::ReadRecordHeader(Reader, Kind, ActorId))
+		{
+			return false;
+		}
+		switch (Kind)
+		{
+		case NetProtocol::ERecordKind::Spawn:
+			if (!ReceiveSpawn(Reader, ActorId))
+			{
+				return false;
+			}
+			break;
+		case NetProtocol::ERecordKind::Update:
+			if (!ReceiveUpdate(Reader, ActorId))
+			{
+				return false;
+			}
+			break;
+		case NetProtocol::ERecordKind::Destroy:
+			ReceiveDestroy(ActorId);
+			break;
+		}
+	}
+	return true;
+}
+
+bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
+{
+	NetProtocol::FSpawnHeader Header;
+	if (!NetProtocol::ReadSpawnHeader(Reader, Header) || !NetProtocol::ReadProperties(Reader, Block))
+	{
+		return false;
+	}
+	if (Map.FindActor(ActorId))
+	{
+		Log.Warning("the server spawned actor {} twice; the second spawn is ignored", ActorId);
+		return true;
+	}
+	AActor* Actor = SpawnCopy(Header, ActorId);
+	if (!Actor)
+	{
+		return true;
+	}
+	std::vector<const FProperty*> Changed;
+	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed);
+	RaiseNotifies(*Actor, Changed);
+	Actor->DispatchBeginPlay();
+	ResolvePending(ActorId);
+	return bValuesOk;
+}
+
+AActor* FClientReplicator::SpawnCopy(const NetProtocol::FSpawnHeader& Header, uint32 ActorId)
+{
+	UClass* Class = FTypeRegistry::Get().FindClassByPath(FString(Header.ClassPath));
+	if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+	{
+		Log.Warning("the server spawned {} as actor {}, which is not an actor class here; ignored", Header.ClassPath, ActorId);
+		return nullptr;
+	}
+	FActorSpawnParameters Params;
+	Params.bRemoteOwned = true;
+	Params.bDeferBeginPlay = true;
+	AActor* Actor = World->SpawnActor(Class, &Header.Location, &Header.Rotation, Params);
+	if (!Actor)
+	{
+		return nullptr;
+	}
+	Actor->SetActorScale3D(Header.Scale);
+	Map.Register(ActorId, Actor);
+	if (APlayerController* Controller = Cast<APlayerController>(Actor); Controller && Header.bAutonomous)
+	{
+		Controller->SetRole(ROLE_AutonomousProxy);
+		Controller->SetNetConnection(ServerConnection);
+		OwnController = Controller;
+	}
+	if (AGameStateBase* GameState = Cast<AGameStateBase>(Actor); GameState && !World->GetGameState())
+	{
+		World->SetGameState(GameState);
+	}
+	return Actor;
+}
+
+bool FClientReplicator::ReceiveUpdate(FNetReader& Reader, uint32 ActorId)
+{
+	if (!NetProtocol::ReadProperties(Reader, Block))
+	{
+		return false;
+	}
+	AActor* Actor = Map.FindActor(ActorId);
+	if (!Actor)
+	{
+		Log.Warning("an update for actor {}, which this client does not have; ignored", ActorId);
+		return true;
+	}
+	std::vector<const FProperty*> Changed;
+	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed);
+	RaiseNotifies(*Actor, Changed);
+	return bValuesOk;
+}
+
+void FClientReplicator::ReceiveDestroy(uint32 ActorId)
+{
+	if (AActor* Actor = Map.FindActor(ActorId))
+	{
+		Map.Remove(Actor);
+		Actor->Destroy();
+	}
+	for (auto It = Pending.lower_bound({ActorId, 0}); It != Pending.end() && It->first.first == ActorId;)
+	{
+		const FPendingKey Key = (It++)->first;
+		DropPending(Key);
+	}
+}
+
+bool FClientReplicator::ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Values, std::vector<const FProperty*>& OutChanged)
+{
+	const std::vector<const FProperty*>& Layout = Layouts.Get(Actor);
+	for (const NetProtocol::FPropertyBlock::FEntry& Entry : Values.Entries)
+	{
+		if (Entry.Index >= Layout.size())
+		{
+			Log.Warning("actor {} ({}) has no replicated property {}", ActorId, Actor.GetClass()->GetName(), Entry.Index);
+			return false;
+		}
+		const FProperty& Property = *Layout[Entry.Index];
+		const std::span<const uint8> Bytes = Values.BytesOf(Entry);
+		// A value equal to what this copy holds is no change: no write, no callback.
+		Current.Reset();
+		Property.GetType()->NetSerialize(Current, Property.GetValuePtr(&Actor), Map);
+		if (Current.Num() == Bytes.size() && std::equal(Bytes.begin(), Bytes.end(), Current.GetData().begin()))
+		{
+			DropPending({ActorId, Entry.Index});
+			continue;
+		}
+		if (!ReadValue(Actor, Property, Bytes))
+		{
+			Log.Warning("a malformed value for {}.{}; dropped", Actor.GetName(), Property.GetFName().ToString());
+			return false;
+		}
+		if (HasChanged(Actor, Property))
+		{
+			OutChanged.push_back(&Property);
+		}
+		if (Map.GetUnresolved().empty())
+		{
+			DropPending({ActorId, Entry.Index});
+		}
+		else
+		{
+			KeepPending({ActorId, Entry.Index}, Bytes);
+		}
+	}
+	return true;
+}
+
+bool FClientReplicator::ReadValue(AActor& Actor, const FProperty& Property, std::span<const uint8> Bytes)
+{
+	Map.BeginRead();
+	FNetReader Reader(Bytes);
+	if (Property.GetType()->NetDeserialize(Reader, Property.GetValuePtr(&Actor), Map) && Reader.AtEnd())
+	{
+		return true;
+	}
+	// A record may have been half written: put back the value it held, which this machine wrote itself.
+	const std::vector<uint8> Previous = Current.GetData();
+	FNetReader Restore(Previous);
+	Property.GetType()->NetDeserialize(Restore, Property.GetValuePtr(&Actor), Map);
+	Map.BeginRead();
+	return false;
+}
+
+bool FClientReplicator::HasChanged(const AActor& Actor, const FProperty& Property)
+{
+	// A reference to an actor that has not arrived reads as null: from null, that is no change yet.
+	After.Reset();
+	Property.GetType()->NetSerialize(After, Property.GetValuePtr(&Actor), Map);
+	return After.GetData() != Current.GetData();
+}
+
+void FClientReplicator::RaiseNotifies(AActor& Actor, const std::vector<const FProperty*>& Changed)
+{
+	std::vector<FName> Raised;
+	for (const FProperty* Property : Changed)
+	{
+		const FName Callback = Property->GetRepNotifyFunc();
+		if (Callback.IsNone() || std::find(Raised.begin(), Raised.end(), Callback) != Raised.end())
+		{
+			continue;
+		}
+		Raised.push_back(Callback);
+		UFunction* Function = Actor.FindFunction(Callback);
+		if (!Function || !Function->GetParams().IsEmpty())
+		{
+			Log.Warning("{}: replication callback {} is missing or takes parameters", Actor.GetName(), Callback.ToString());
+			continue;
+		}
+		const std::shared_ptr<void> Parms = Function->NewParms();
+		Actor.ProcessEvent(Function, Parms.get());
+	}
+	if (!Changed.empty())
+	{
+		Actor.PostNetReceive();
+	}
+}
+
+void FClientReplicator::KeepPending(FPendingKey Key, std::span<const uint8> Bytes)
+{
+	DropPending(Key);
+	FPendingValue& Value = Pending[Key];
+	Value.Bytes.assign(Bytes.begin(), Bytes.end());
+	Value.MissingIds = Map.GetUnresolved();
+	std::sort(Value.MissingIds.begin(), Value.MissingIds.end());
+	Value.MissingIds.erase(std::unique(Value.MissingIds.begin(), Value.MissingIds.end()), Value.MissingIds.end());
+	for (const uint32 Id : Value.MissingIds)
+	{
+		Waiting.emplace(Id, Key);
+	}
+}
+
+void FClientReplicator::DropPending(FPendingKey Key)
+{
+	const auto Found = Pending.find(Key);
+	if (Found == Pending.end())
+	{
+		return;
+	}
+	for (const uint32 Id : Found->second.MissingIds)
+	{
+		auto [Begin, End] = Waiting.equal_range(Id);
+		for (auto It = Begin; It != End;)
+		{
+			It = It->second == Key ? Waiting.erase(It) : std::next(It);
+		}
+	}
+	Pending.erase(Found);
+}
+
+void FClientReplicator::ResolvePending(uint32 ArrivedId)
+{
+	std::vector<FPendingKey> Keys;
+	auto [Begin, End] = Waiting.equal_range(ArrivedId);
+	for (auto It = Begin; It != End; ++It)
+	{
+		Keys.push_back(It->second);
+	}
+	for (const FPendingKey& Key : Keys)
+	{
+		AActor* Actor = Map.FindActor(Key.first);
+		const auto Found = Pending.find(Key);
+		if (!Actor || Found == Pending.end())
+		{
+			DropPending(Key);
+			continue;
+		}
+		const std::vector<uint8> Bytes = Found->second.Bytes;
+		const FProperty& Property = *Layouts.Get(*Actor)[Key.second];
+		Current.Reset();
+		Property.GetType()->NetSerialize(Current, Property.GetValuePtr(Actor), Map);
+		if (!ReadValue(*Actor, Property, Bytes))
+		{
+			DropPending(Key);
+			continue;
+		}
+		if (Map.GetUnresolved().empty())
+		{
+			DropPending(Key);
+		}
+		else
+		{
+			KeepPending(Key, Bytes);
+		}
+		if (HasChanged(*Actor, Property))
+		{
+			RaiseNotifies(*Actor, {&Property});
+		}
+	}
+}

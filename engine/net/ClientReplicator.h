@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/net/NetProtocol.h"
+#include "engine/object/WeakObjectPtr.h"
+
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class AActor;
+class APlayerController;
+class FEngineLog;
+class FNetObjectMap;
+class FProperty;
+class FReplicationLayouts;
+class UNetConnection;
+class UWorld;
+
+// A client's half of replication: spawns copies of the server's actors, applies their values, raises the
+// replication callbacks of values that changed, and destroys copies the server no longer has. A reference to an
+// actor that has not arrived reads as null and is filled in, with its callback, once that actor arrives.
+class FClientReplicator
+{
+public:
+	FClientReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts);
+
+	// A new world: everything known about the old one is forgotten.
+	void SetWorld(UWorld* InWorld);
+	void SetServerConnection(UNetConnection* Connection) { ServerConnection = Connection; }
+	// Reads the records of a Replication message; false when it is malformed (records before the fault stay applied).
+	bool Receive(FNetReader& Reader);
+	// The controller the server gave this client.
+	APlayerController* GetOwnController() const { return OwnController.Get(); }
+	// Values still waiting for an actor to arrive.
+	size_t NumPendingReferences() const { return Pending.size(); }
+
+private:
+	using FPendingKey = std::pair<uint32, uint32>; // actor id, property index
+	struct FPendingValue
+	{
+		std::vector<uint8> Bytes;
+		std::vector<uint32> MissingIds;
+	};
+
+	bool ReceiveSpawn(FNetReader& Reader, uint32 ActorId);
+	bool ReceiveUpdate(FNetReader& Reader, uint32 ActorId);
+	void ReceiveDestroy(uint32 ActorId);
+	AActor* SpawnCopy(const NetProtocol::FSpawnHeader& Header, uint32 ActorId);
+	// False when a value is malformed; the values before it stay applied.
+	bool ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Block, std::vector<const FProperty*>& OutChanged);
+	// Reads one value into the actor; false (value unchanged) when malformed.
+	bool ReadValue(AActor& Actor, const FProperty& Property, std::span<const uint8> Bytes);
+	// Compares the value with the one it held before the read (in Current).
+	bool HasChanged(const AActor& Actor, const FProperty& Property);
+	void RaiseNotifies(AActor& Actor, const std::vector<const FProperty*>& Changed);
+	void KeepPending(FPendingKey Key, std::span<const uint8> Bytes);
+	void DropPending(FPendingKey Key);
+	void ResolvePending(uint32 ArrivedId);
+
+	FEngineLog& Log;
+	FNetObjectMap& Map;
+	FReplicationLayouts& Layouts;
+	UWorld* World = nullptr;
+	UNetConnection* ServerConnection = nullptr;
+	TWeakObjectPtr<APlayerController> OwnController;
+	std::map<FPendingKey, FPendingValue> Pending;
+	std::unordered_multimap<uint32, FPendingKey> Waiting;
+	NetProtocol::FPropertyBlock Block;
+	FNetWriter Current;
+	FNetWriter After;
+};

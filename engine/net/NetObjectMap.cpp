@@ -1,0 +1,109 @@
+#include "engine/net/NetObjectMap.h"
+
+#include "engine/actor/Actor.h"
+#include "engine/net/NetProtocol.h"
+
+uint32 FNetObjectMap::GetId(const AActor* Actor) const
+{
+	if (!Actor)
+	{
+		return 0;
+	}
+	const auto Found = Ids.find(Actor);
+	// An address can be reused after its actor was freed: the weak pointer tells the two apart.
+	if (Found != Ids.end() && FindActor(Found->second) == Actor)
+	{
+		return Found->second;
+	}
+	if (!bAssignsIds || !IsValid(Actor) || !Actor->GetIsReplicated() || !Actor->HasAuthority())
+	{
+		return 0;
+	}
+	const uint32 Id = NextId++;
+	Ids[Actor] = Id;
+	Actors[Id] = TWeakObjectPtr<AActor>(const_cast<AActor*>(Actor));
+	return Id;
+}
+
+AActor* FNetObjectMap::FindActor(uint32 Id) const
+{
+	const auto Found = Actors.find(Id);
+	return Found == Actors.end() ? nullptr : Found->second.Get();
+}
+
+void FNetObjectMap::Register(uint32 Id, AActor* Actor)
+{
+	Ids[Actor] = Id;
+	Actors[Id] = TWeakObjectPtr<AActor>(Actor);
+}
+
+void FNetObjectMap::Remove(const AActor* Actor)
+{
+	const auto Found = Ids.find(Actor);
+	if (Found != Ids.end())
+	{
+		Actors.erase(Found->second);
+		Ids.erase(Found);
+	}
+}
+
+void FNetObjectMap::Clear()
+{
+	Ids.clear();
+	Actors.clear();
+	Unresolved.clear();
+}
+
+void FNetObjectMap::WriteObject(FNetWriter& Writer, const UObject* Object) const
+{
+	if (!IsValid(Object))
+	{
+		NetProtocol::WriteObjectReference(Writer, 0, {});
+		return;
+	}
+	if (const AActor* Actor = Cast<AActor>(Object))
+	{
+		NetProtocol::WriteObjectReference(Writer, GetId(Actor), {});
+		return;
+	}
+	const AActor* Outer = Cast<AActor>(Object->GetOuter());
+	const bool bIsDefaultSubobject = Outer && Outer->GetDefaultSubobjects().Contains(const_cast<UObject*>(Object));
+	const uint32 OuterId = bIsDefaultSubobject ? GetId(Outer) : 0;
+	NetProtocol::WriteObjectReference(Writer, OuterId, OuterId ? Object->GetName().ToStdString() : std::string());
+}
+
+bool FNetObjectMap::ReadObject(FNetReader& Reader, UObject*& OutObject)
+{
+	uint32 Id = 0;
+	std::string SubobjectName;
+	if (!NetProtocol::ReadObjectReference(Reader, Id, SubobjectName))
+	{
+		return false;
+	}
+	OutObject = nullptr;
+	if (Id == 0)
+	{
+		return true;
+	}
+	AActor* Actor = FindActor(Id);
+	if (!Actor)
+	{
+		Unresolved.push_back(Id);
+		return true;
+	}
+	if (SubobjectName.empty())
+	{
+		OutObject = Actor;
+		return true;
+	}
+	// Compared as text: names from the network are never interned.
+	for (UObject* Subobject : Actor->GetDefaultSubobjects())
+	{
+		if (Subobject && Subobject->GetName().ToStdString() == SubobjectName)
+		{
+			OutObject = Subobject;
+			return true;
+		}
+	}
+	return true;
+}

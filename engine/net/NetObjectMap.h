@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/object/ObjectReferenceMap.h"
+#include "engine/object/WeakObjectPtr.h"
+
+#include <unordered_map>
+#include <vector>
+
+class AActor;
+
+// The network ids of one machine's replicated actors. The server hands them out; a client learns them from the
+// server's spawn records. References travel as an actor id plus, for an actor's default subobject (a component),
+// its name.
+class FNetObjectMap final : public IObjectReferenceMap
+{
+public:
+	explicit FNetObjectMap(bool bInAssignsIds) : bAssignsIds(bInAssignsIds) {}
+	void SetAssignsIds(bool bIn) { bAssignsIds = bIn; }
+
+	// The actor's id, 0 when it has none. On the server, a replicated live actor gets one on first use.
+	uint32 GetId(const AActor* Actor) const;
+	AActor* FindActor(uint32 Id) const;
+	// Client: the server named this actor so.
+	void Register(uint32 Id, AActor* Actor);
+	void Remove(const AActor* Actor);
+	void Clear();
+
+	// Ids read since the last BeginRead that named no actor of this machine: the value must be read again later.
+	void BeginRead() { Unresolved.clear(); }
+	const std::vector<uint32>& GetUnresolved() const { return Unresolved; }
+
+	void WriteObject(FNetWriter& Writer, const UObject* Object) const override;
+	bool ReadObject(FNetReader& Reader, UObject*& OutObject) override;
+
+private:
+	bool bAssignsIds;
+	// Ids are handed out on demand, even while serialising; that never changes what a reference means.
+	mutable uint32 NextId = 1;
+	mutable std::unordered_map<const AActor*, uint32> Ids;
+	mutable std::unordered_map<uint32, TWeakObjectPtr<AActor>> Actors;
+	std::vector<uint32> Unresolved;
+};
