@@ -3,12 +3,15 @@
 #include "engine/framework/GameplayStatics.h"
 #include "engine/input/InputComponent.h"
 #include "engine/object/ClassBuilder.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/world/World.h"
 #include "game/Orvalis_GameMode.h"
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
 #include "game/Planet.h"
 #include "game/Unit.h"
+
+#include <memory>
 
 IMPLEMENT_ENUM(ActionType, "/Script/UE4_Orvalis")
 IMPLEMENT_CLASS(AMousePlayerController, "/Script/UE4_Orvalis")
@@ -22,6 +25,17 @@ const FName NAME_Server_VisibilityChange("Server_VisibilityChange");
 
 // Skipping a phase means nothing on the menu map.
 const FString MainMenuMapName("LevelMainMenu");
+
+// The signature of RepPlayerState's delegate type, which the package declares: no parameters.
+UFunction* RegisterRepPlayerStateSignature()
+{
+	auto Signature = std::make_unique<UFunction>();
+	Signature->Name = FName("RepPlayerState__DelegateSignature");
+	Signature->Flags = FUNC_Delegate;
+	DescribeFunctionSignature<>(*Signature, {});
+	return FTypeRegistry::Get().AddDelegateSignature("/Script/UE4_Orvalis", std::move(Signature));
+}
+UFunction* const RepPlayerStateSignature = RegisterRepPlayerStateSignature();
 }
 
 void AMousePlayerController::DescribeClass(TClassBuilder<AMousePlayerController>& Class)

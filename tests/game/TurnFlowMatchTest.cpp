@@ -130,7 +130,13 @@ TEST_F(TurnFlowMatch, TheEndOfTheMatchReachesEveryMachine)
 		}
 		return true;
 	}));
-	EXPECT_TRUE(EveryClientSees(21, 1));
+	// The multicast and the new values travel apart; both arrive.
+	EXPECT_TRUE(Session.PumpUntil([&] { return EveryClientSees(21, 1); }));
+	Session.Pump(10);
+	for (const ATurnFlowTestGameState* State : ClientStates)
+	{
+		EXPECT_EQ(State->EndGameFinals, 1);
+	}
 }
 
 TEST_F(TurnFlowMatch, ClientsReadinessReachesTheServerThroughTheirControllers)
