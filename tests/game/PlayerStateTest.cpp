@@ -81,4 +81,24 @@ TEST(PlayerState, ClientsSeeResourcesAndUnitListsButNotTheMothershipOrder)
 	EXPECT_FLOAT_EQ(ClientState->MothershipConstructingCost, 0.0f);
 	EXPECT_FALSE(ClientState->bPhaseComplete);
 }
+TEST(PlayerState, OneThatArrivesLateBecomesTheContentControllersOwn)
+{
+	FGameTestSession Session;
+	FMachine& Host = Session.StartHost(TurnFlowTestMap);
+	auto* Content = FirstPlayerControllerOf<ATurnFlowTestController>(Host);
+	auto* Native = Host.GetWorld()->SpawnActor<AMousePlayerController>();
+	ASSERT_TRUE(Content && Native);
+	auto* Arrived = Cast<AOrvalis_PlayerState>(Content->PlayerState);
+	ASSERT_NE(Arrived, nullptr);
+
+	// As on a client whose controller began play before its player state arrived.
+	Content->MyPlayerState = nullptr;
+	Content->OnRep_PlayerState();
+	EXPECT_EQ(Content->MyPlayerState, Arrived);
+
+	// The game's own controller leaves it to the content.
+	Native->PlayerState = Arrived;
+	Native->OnRep_PlayerState();
+	EXPECT_EQ(Native->MyPlayerState, nullptr);
+}
 }

@@ -17,9 +17,12 @@ namespace
 {
 constexpr int32 NumClients = 2;
 
-class TurnFlowMatch : public ::testing::Test
+// Run over a network that delivers at the next poll and over one that holds every message back a few polls.
+class TurnFlowMatch : public ::testing::TestWithParam<int32>
 {
 protected:
+	TurnFlowMatch() : Session(FInProcessNetworkSettings{GetParam(), 0.0f, 1}) {}
+
 	void SetUp() override
 	{
 		FMachine& Host = Session.StartHost(std::string(TurnFlowTestMap) + "?listen");
@@ -89,7 +92,7 @@ protected:
 	std::vector<ATurnFlowTestGameState*> ClientStates;
 };
 
-TEST_F(TurnFlowMatch, EachMachineResolvesTheNewPhaseForItsOwnPlayer)
+TEST_P(TurnFlowMatch, EachMachineResolvesTheNewPhaseForItsOwnPlayer)
 {
 	for (size_t Client = 0; Client < ClientControllers.size(); ++Client)
 	{
@@ -114,7 +117,7 @@ TEST_F(TurnFlowMatch, EachMachineResolvesTheNewPhaseForItsOwnPlayer)
 	}
 }
 
-TEST_F(TurnFlowMatch, TheEndOfTheMatchReachesEveryMachine)
+TEST_P(TurnFlowMatch, TheEndOfTheMatchReachesEveryMachine)
 {
 	ServerState->CurrentRound = 20;
 	ServerState->CurrentPhase = 5;
@@ -139,7 +142,7 @@ TEST_F(TurnFlowMatch, TheEndOfTheMatchReachesEveryMachine)
 	}
 }
 
-TEST_F(TurnFlowMatch, ClientsReadinessReachesTheServerThroughTheirControllers)
+TEST_P(TurnFlowMatch, ClientsReadinessReachesTheServerThroughTheirControllers)
 {
 	ClientControllers[0]->NextPhase(1, true);
 	ASSERT_TRUE(Session.PumpUntil([&] { return ServerState->PlayerPhaseCompleted == TArray<bool>{false, true, false}; }));
@@ -154,7 +157,7 @@ TEST_F(TurnFlowMatch, ClientsReadinessReachesTheServerThroughTheirControllers)
 	EXPECT_EQ(ServerState->CurrentPhase, 1);
 }
 
-TEST_F(TurnFlowMatch, AWholeMatchOfReadyCallsEndsAfterRoundTwenty)
+TEST_P(TurnFlowMatch, AWholeMatchOfReadyCallsEndsAfterRoundTwenty)
 {
 	constexpr int32 PhasesPerRound = 5;
 	constexpr int32 Rounds = 20;
@@ -192,4 +195,5 @@ TEST_F(TurnFlowMatch, AWholeMatchOfReadyCallsEndsAfterRoundTwenty)
 		EXPECT_EQ(ClientControllers[Client]->IncomeSteps, 0);
 	}
 }
+INSTANTIATE_TEST_SUITE_P(DelayPolls, TurnFlowMatch, ::testing::Values(0, 3));
 }
