@@ -1,8 +1,15 @@
-// Units idling in orbit on the server: a generated level of 100 planets with 100 units circling each.
+// Units idling in orbit: a generated level of 100 planets with up to 100 units circling each.
+//   BM_UnitsIdlingOnTheServer/U: U units per planet on a server alone; "ns_per_unit_frame" is one frame's cost per unit.
+//   BM_UnitsIdlingWithAClient/U: the same on a listen server with one client over the in-process transport, both
+//     machines ticking; "bytes_per_client_s" is what the client is sent per second of play.
 #include "content/BP_Hyperroute.h"
 #include "content/BP_Planet.h"
 #include "content/BP_Units.h"
+#include "content/BP_OrvalisGameMode.h"
 #include "engine/framework/Machine.h"
+#include "engine/framework/MapRegistry.h"
+#include "engine/net/NetDriverImpl.h"
+#include "engine/net/transport/InProcessTransport.h"
 #include "engine/object/NewObject.h"
 #include "engine/world/World.h"
 #include "game/Orvalis_GameMode.h"
@@ -16,14 +23,12 @@ constexpr int32 GridSide = 10;
 constexpr float PlanetSpacing = 3000.0f;
 constexpr float FrameSeconds = 1.0f / 60.0f;
 
-// A square grid of planets, each linked to its right and lower neighbours, built by the game's level generation
-// before the world begins play (the game mode then leaves, so that no level file is read).
-void GenerateGridLevel(UWorld& World)
+// A square grid of planets, each linked to its right and lower neighbours, built by the game's level generation.
+void GenerateGridLevel(AOrvalis_GameMode& Mode)
 {
-	auto* GameMode = World.SpawnActor<AOrvalis_GameMode>();
-	GameMode->LocalGameState = World.SpawnActor<AOrvalis_GameState>();
-	GameMode->PlanetToSpawn = ABP_Planet::StaticClass();
-	GameMode->HyperrouteToSpawn = ABP_Hyperroute::StaticClass();
+	AOrvalis_GameMode* GameMode = &Mode;
+	GameMode->PlanetsToBeSpawned.Empty();
+	GameMode->Hyperroutes.Empty();
 	for (int32 Row = 0; Row < GridSide; ++Row)
 	{
 		for (int32 Column = 0; Column < GridSide; ++Column)
@@ -41,6 +46,16 @@ void GenerateGridLevel(UWorld& World)
 		}
 	}
 	GameMode->GenerateLevel();
+}
+
+// On a world that has not begun play, so that the game mode reads no level file; it leaves once the level stands.
+void GenerateGridLevel(UWorld& World)
+{
+	auto* GameMode = World.SpawnActor<AOrvalis_GameMode>();
+	GameMode->LocalGameState = World.SpawnActor<AOrvalis_GameState>();
+	GameMode->PlanetToSpawn = ABP_Planet::StaticClass();
+	GameMode->HyperrouteToSpawn = ABP_Hyperroute::StaticClass();
+	GenerateGridLevel(*GameMode);
 	GameMode->LocalGameState->Destroy();
 	GameMode->Destroy();
 }
@@ -87,6 +102,90 @@ void BM_UnitsIdlingOnTheServer(benchmark::State& State)
 		benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnitsIdlingOnTheServer)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The content's game mode on a map of its own whose level is the grid (it has no level file: the reader finds none).
+const char* const BenchMap = "/Game/Maps/BenchUnits";
+const bool bMapRegistered = [] {
+	FMapRegistry::Get().Register(FMapDefinition{BenchMap, ABP_OrvalisGameMode::StaticClass(), [](UWorld& World) {
+		if (auto* GameMode = Cast<AOrvalis_GameMode>(World.GetAuthGameMode()))
+		{
+			GenerateGridLevel(*GameMode);
+		}
+	}});
+	return true;
+}();
+
+struct FListenSession
+{
+	FInProcessNetwork Network;
+	std::unique_ptr<FMachine> Host;
+	std::unique_ptr<FMachine> Client;
+
+	FListenSession()
+	{
+		FMachineSettings HostSettings;
+		HostSettings.Name = "host";
+		HostSettings.DefaultMap = std::string(BenchMap) + "?listen";
+		HostSettings.MakeTransport = [this] { return Network.CreateTransport("server"); };
+		Host = std::make_unique<FMachine>(std::move(HostSettings));
+		Host->Start();
+		FMachineSettings ClientSettings;
+		ClientSettings.Name = "client";
+		ClientSettings.MakeTransport = [this] { return Network.CreateTransport("client"); };
+		Client = std::make_unique<FMachine>(std::move(ClientSettings));
+		Client->Start();
+		Client->ClientTravel(FString("server:") + FString::FromInt(Host->GetSettings().DefaultPort));
+	}
+	void Tick()
+	{
+		Host->Tick(FrameSeconds);
+		Client->Tick(FrameSeconds);
+	}
+	int32 ClientUnits() const
+	{
+		int32 Count = 0;
+		for (AActor* Actor : Client->GetWorld() ? Client->GetWorld()->GetActors() : TArray<AActor*>())
+		{
+			Count += Actor->IsA<AUnit>() ? 1 : 0;
+		}
+		return Count;
+	}
+};
+
+void BM_UnitsIdlingWithAClient(benchmark::State& State)
+{
+	const int32 UnitsPerPlanet = static_cast<int32>(State.range(0));
+	FListenSession Session;
+	auto* HostDriver = static_cast<FNetDriver*>(Session.Host->GetNetDriver());
+	if (!HostDriver)
+	{
+		State.SkipWithError("this build has no network driver");
+		return;
+	}
+	SpawnIdlingUnits(*Session.Host->GetWorld(), UnitsPerPlanet);
+	const int32 Units = UnitsPerPlanet * GridSide * GridSide;
+	for (int32 Frame = 0; Frame < 600 && Session.ClientUnits() < Units; ++Frame)
+	{
+		Session.Tick();
+	}
+	const std::vector<UNetConnection*> Connections = HostDriver->GetLoggedInConnections();
+	if (Connections.size() != 1 || Session.ClientUnits() < Units)
+	{
+		State.SkipWithError("the client did not receive every unit");
+		return;
+	}
+	const FConnectionId ToClient = Connections[0]->GetTransportId();
+	const uint64 BytesBefore = HostDriver->GetTransport().GetStats(ToClient).BytesSent;
+	for (auto _ : State)
+	{
+		Session.Tick();
+	}
+	const uint64 Bytes = HostDriver->GetTransport().GetStats(ToClient).BytesSent - BytesBefore;
+	State.counters["bytes_per_client_s"] = benchmark::Counter(static_cast<double>(Bytes) / (static_cast<double>(State.iterations()) * FrameSeconds));
+	State.counters["ns_per_unit_frame"] = benchmark::Counter(static_cast<double>(Units) * 1e-9,
+		benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UnitsIdlingWithAClient)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();
