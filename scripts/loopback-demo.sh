@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A host and a client on 127.0.0.1, each bounded in time: passes when the client has joined the host's match
+# (the host logs a remote player's login and the client loads LevelGeneration).
+# usage: scripts/loopback-demo.sh [path/to/orvalis] [seconds]
+set -u
+
+program="${1:-build/app/orvalis}"
+seconds="${2:-6}"
+if [[ ! -x "$program" ]]; then
+	echo "loopback-demo: no program at $program" >&2
+	exit 2
+fi
+
+# A free UDP port in the high range, asked of the system rather than guessed.
+port="$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+export ORVALIS_LOG=log
+timeout --kill-after=2 $((seconds + 10)) "$program" --name host --host --port "$port" --run-for "$seconds" >"$work/host.log" 2>&1 &
+host_pid=$!
+sleep 1
+timeout --kill-after=2 $((seconds + 10)) "$program" --name client --join "127.0.0.1:$port" --port "$port" --run-for "$((seconds - 1))" >"$work/client.log" 2>&1 &
+client_pid=$!
+wait "$client_pid"; client_status=$?
+wait "$host_pid"; host_status=$?
+
+failed=0
+check() {
+	local file="$1" pattern="$2" what="$3"
+	if grep -q -- "$pattern" "$work/$file"; then
+		echo "loopback-demo: ok: $what"
+	else
+		echo "loopback-demo: FAILED: $what" >&2
+		failed=1
+	fi
+}
+check host.log "map LevelGeneration loaded (listen server" "the host listens on LevelGeneration"
+check host.log "player logged in: .*remote" "the host logged the client's player in"
+check client.log "map LevelGeneration loaded (client" "the client loaded the host's map"
+if [[ $host_status -ne 0 || $client_status -ne 0 ]]; then
+	echo "loopback-demo: FAILED: exit status host $host_status, client $client_status" >&2
+	failed=1
+fi
+if [[ $failed -ne 0 ]]; then
+	echo "---- host ----" >&2; tail -n 40 "$work/host.log" >&2
+	echo "---- client ----" >&2; tail -n 40 "$work/client.log" >&2
+fi
+exit $failed
