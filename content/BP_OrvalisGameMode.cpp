@@ -9,10 +9,7 @@
 
 IMPLEMENT_CLASS(ABP_OrvalisGameMode, "/Game/Blueprints")
 
-void ABP_OrvalisGameMode::DescribeClass(TClassBuilder<ABP_OrvalisGameMode>& Class)
-{
-	Class.Implements("K2_PostLogin", &ABP_OrvalisGameMode::OnPostLogin);
-}
+void ABP_OrvalisGameMode::DescribeClass(TClassBuilder<ABP_OrvalisGameMode>&) {}
 
 ABP_OrvalisGameMode::ABP_OrvalisGameMode()
 {
@@ -21,13 +18,4 @@ ABP_OrvalisGameMode::ABP_OrvalisGameMode()
 	PlayerStateClass = AOrvalis_PlayerState::StaticClass();
 	PlanetToSpawn = ABP_Planet::StaticClass();
 	HyperrouteToSpawn = ABP_Hyperroute::StaticClass();
-}
-
-void ABP_OrvalisGameMode::OnPostLogin(APlayerController* NewPlayer)
-{
-	AMousePlayerController* Controller = Cast<AMousePlayerController>(NewPlayer);
-	if (Controller && !Controller->MyPlayerState)
-	{
-		Controller->MyPlayerState = Cast<AOrvalis_PlayerState>(Controller->PlayerState);
-	}
 }

@@ -38,7 +38,10 @@ void AGameModeBase::InitGameState()
 APlayerController* AGameModeBase::Login(UNetConnection* Connection, FString& OutError)
 {
 	UClass* ControllerClass = PlayerControllerClass ? PlayerControllerClass.Get() : APlayerController::StaticClass();
-	APlayerController* Controller = GetWorld()->SpawnActor<APlayerController>(ControllerClass, FVector::ZeroVector, FRotator::ZeroRotator);
+	// The controller begins play only once it has its player state, as every login promises.
+	FActorSpawnParameters ControllerParams;
+	ControllerParams.bDeferBeginPlay = true;
+	APlayerController* Controller = GetWorld()->SpawnActor<APlayerController>(ControllerClass, FVector::ZeroVector, FRotator::ZeroRotator, ControllerParams);
 	if (!Controller)
 	{
 		OutError = "the player controller could not be spawned";
@@ -50,9 +53,13 @@ APlayerController* AGameModeBase::Login(UNetConnection* Connection, FString& Out
 		Controller->SetRemoteRole(ROLE_AutonomousProxy);
 	}
 	UClass* StateClass = PlayerStateClass ? PlayerStateClass.Get() : APlayerState::StaticClass();
-	FActorSpawnParameters Params;
-	Params.Owner = Controller;
-	Controller->PlayerState = GetWorld()->SpawnActor<APlayerState>(StateClass, FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	FActorSpawnParameters StateParams;
+	StateParams.Owner = Controller;
+	Controller->PlayerState = GetWorld()->SpawnActor<APlayerState>(StateClass, FVector::ZeroVector, FRotator::ZeroRotator, StateParams);
+	if (GetWorld()->HasBegunPlay())
+	{
+		Controller->DispatchBeginPlay();
+	}
 	return Controller;
 }
 

@@ -73,3 +73,34 @@ TEST(StandaloneMachine, ServerTravelReplacesTheWorldAtTheNextFrame)
 	EXPECT_EQ(Machine.GetWorld()->GetMapName(), "StandaloneTestMap");
 	EXPECT_NE(UGameplayStatics::GetPlayerController(Machine.GetWorld(), 0), nullptr);
 }
+
+namespace
+{
+class ARecordingController : public APlayerController
+{
+	DECLARE_CLASS(ARecordingController, APlayerController)
+public:
+	void BeginPlay() override
+	{
+		Super::BeginPlay();
+		StateAtBeginPlay = PlayerState;
+	}
+	APlayerState* StateAtBeginPlay = nullptr;
+};
+IMPLEMENT_CLASS(ARecordingController, "/Game/StandaloneMachineTest")
+void ARecordingController::DescribeClass(TClassBuilder<ARecordingController>&) {}
+}
+
+TEST(StandaloneMachine, AControllerHasItsPlayerStateWhenItBeginsPlay)
+{
+	FMachine Machine("host");
+	Machine.Start();
+	AGameModeBase* GameMode = Machine.GetWorld()->GetAuthGameMode();
+	GameMode->PlayerControllerClass = ARecordingController::StaticClass();
+	FString Error;
+	auto* Late = Cast<ARecordingController>(GameMode->Login(nullptr, Error));
+	ASSERT_NE(Late, nullptr);
+	EXPECT_TRUE(Late->HasActorBegunPlay());
+	EXPECT_NE(Late->StateAtBeginPlay, nullptr);
+	EXPECT_EQ(Late->StateAtBeginPlay, Late->PlayerState);
+}
