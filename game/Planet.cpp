@@ -1,5 +1,7 @@
 #include "game/Planet.h"
 
+#include "engine/actor/Light.h"
+#include "engine/actor/MaterialInstance.h"
 #include "engine/object/ClassBuilder.h"
 #include "game/MousePlayerController.h"
 #include "game/Unit.h"

@@ -6,7 +6,9 @@
 #include "engine/core/Map.h"
 #include "engine/object/Enum.h"
 
+class ALight;
 class AMousePlayerController;
+class UMaterialInstance;
 
 // How much the local player sees of a planet.
 DECLARE_ENUM(VisibilityState, Visible, Observable, Hidden)
@@ -65,7 +67,7 @@ private:
 	float Atmospherethickness = 3.0f;
 	bool bComputeFalloffParams = true;
 	// Material instances and the light are content the engine layer does not model; any object or actor will do.
-	UObject* SurfaceMaterial = nullptr;
-	UObject* AtmosphereMaterial = nullptr;
-	AActor* LightSource = nullptr;
+	UMaterialInstance* SurfaceMaterial = nullptr;
+	UMaterialInstance* AtmosphereMaterial = nullptr;
+	ALight* LightSource = nullptr;
 };
