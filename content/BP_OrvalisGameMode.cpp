@@ -5,6 +5,7 @@
 #include "content/BP_Planet.h"
 #include "engine/object/ClassBuilder.h"
 #include "game/BP_Orvalis_GameState.h"
+#include "game/OrvalisPawn.h"
 #include "game/Orvalis_PlayerState.h"
 
 IMPLEMENT_CLASS(ABP_OrvalisGameMode, "/Game/Blueprints")
@@ -13,6 +14,7 @@ void ABP_OrvalisGameMode::DescribeClass(TClassBuilder<ABP_OrvalisGameMode>&) {}
 
 ABP_OrvalisGameMode::ABP_OrvalisGameMode()
 {
+	DefaultPawnClass = AOrvalisPawn::StaticClass();
 	PlayerControllerClass = ABP_MousePlayerController::StaticClass();
 	GameStateClass = ABP_Orvalis_GameState::StaticClass();
 	PlayerStateClass = AOrvalis_PlayerState::StaticClass();
