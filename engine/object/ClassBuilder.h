@@ -106,7 +106,7 @@ public:
 	// A remote call; Implementation is the body that runs on the receiving machine.
 	template <class... TArgs>
 	TClassBuilder& RemoteCall(const char* Name, void (T::*Implementation)(TArgs...), uint32 FunctionFlags,
-		bool (T::*Validate)(TArgs...) = nullptr, std::initializer_list<const char*> ParamNames = {})
+		std::type_identity_t<bool (T::*)(TArgs...)> Validate = nullptr, std::initializer_list<const char*> ParamNames = {})
 	{
 		const bool bNeedsCheck = (FunctionFlags & FUNC_NetValidate) != 0;
 		if (bNeedsCheck != (Validate != nullptr))
