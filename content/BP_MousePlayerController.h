@@ -2,12 +2,20 @@
 
 #include "game/MousePlayerController.h"
 
-// The content's player controller. A client's player state may arrive after the controller has begun play; the
-// controller then takes it as MyPlayerState when it arrives.
+// The content's player controller: the ten unit classes the player builds, and the controller's sounds and the
+// maintenance notice, which this stand-in writes to the machine's log. A client's player state may arrive after
+// the controller has begun play; the controller then takes it as MyPlayerState when it arrives.
 class ABP_MousePlayerController : public AMousePlayerController
 {
 	DECLARE_CLASS(ABP_MousePlayerController, AMousePlayerController)
 public:
+	ABP_MousePlayerController();
+
 	void OnBeginPlay();
 	void TakeArrivedPlayerState();
+
+	void OnPlayNextPhaseSound(bool bSetReady);
+	void OnPlayNoActionsLeftSound();
+	void OnPlayNoResourcesSound();
+	void OnShowMaintenance();
 };
