@@ -2,6 +2,7 @@
 
 #include "engine/object/Class.h"
 #include "engine/object/Enum.h"
+#include "engine/object/ModuleInterface.h"
 
 #include <algorithm>
 
@@ -10,6 +11,9 @@ FTypeRegistry& FTypeRegistry::Get()
 	static FTypeRegistry Registry;
 	return Registry;
 }
+
+FTypeRegistry::FTypeRegistry() = default;
+FTypeRegistry::~FTypeRegistry() = default;
 
 UClass* FTypeRegistry::AddClass(std::unique_ptr<UClass> Class)
 {
@@ -155,14 +159,44 @@ void FTypeRegistry::SetProjectName(const FString& Name)
 	ProjectName = Name;
 }
 
-void FTypeRegistry::AddStaticModule(const FString& ModuleName)
+void FTypeRegistry::AddStaticModule(const FString& ModuleName, std::function<std::unique_ptr<IModuleInterface>()> Initializer)
 {
 	std::lock_guard Guard(Lock);
-	StaticModules.push_back(ModuleName);
+	StaticModules.push_back(FStaticModule{ModuleName, std::move(Initializer)});
 }
 
 std::vector<FString> FTypeRegistry::GetStaticModules() const
 {
 	std::lock_guard Guard(Lock);
-	return StaticModules;
+	std::vector<FString> Names;
+	for (const FStaticModule& Module : StaticModules)
+	{
+		Names.push_back(Module.Name);
+	}
+	return Names;
+}
+
+std::unique_ptr<IModuleInterface> FTypeRegistry::CreateModule(const FString& ModuleName) const
+{
+	std::lock_guard Guard(Lock);
+	for (const FStaticModule& Module : StaticModules)
+	{
+		if (Module.Name == ModuleName && Module.Initializer)
+		{
+			return Module.Initializer();
+		}
+	}
+	return nullptr;
+}
+
+void FTypeRegistry::RecordRegistration(const FString& Entry)
+{
+	std::lock_guard Guard(Lock);
+	RegistrationLog.push_back(Entry);
+}
+
+std::vector<FString> FTypeRegistry::GetRegistrationLog() const
+{
+	std::lock_guard Guard(Lock);
+	return RegistrationLog;
 }

@@ -2,9 +2,12 @@
 
 #include "engine/core/String.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+class IModuleInterface;
 
 class UClass;
 class UEnum;
@@ -18,6 +21,8 @@ class FTypeRegistry
 {
 public:
 	static FTypeRegistry& Get();
+	FTypeRegistry();
+	~FTypeRegistry();
 
 	// Classes and records are owned here for the life of the program.
 	UClass* AddClass(std::unique_ptr<UClass> Class);
@@ -39,8 +44,14 @@ public:
 	// The project's name as the engine reports it; a game module replaces the engine's default at load.
 	FString GetProjectName() const;
 	void SetProjectName(const FString& Name);
-	void AddStaticModule(const FString& ModuleName);
+	// A statically linked module and the initializer that creates its module object when the engine loads it.
+	void AddStaticModule(const FString& ModuleName, std::function<std::unique_ptr<IModuleInterface>()> Initializer);
 	std::vector<FString> GetStaticModules() const;
+	std::unique_ptr<IModuleInterface> CreateModule(const FString& ModuleName) const;
+
+	// What a module registered at load, in order ("class record AHyperroute", ...), for those who check the order.
+	void RecordRegistration(const FString& Entry);
+	std::vector<FString> GetRegistrationLog() const;
 
 private:
 	struct FDelegateEntry
@@ -54,6 +65,13 @@ private:
 	std::vector<std::unique_ptr<UScriptStruct>> Structs;
 	std::vector<UEnum*> Enums;
 	std::vector<FDelegateEntry> Delegates;
+	struct FStaticModule
+	{
+		FString Name;
+		std::function<std::unique_ptr<IModuleInterface>()> Initializer;
+	};
+
 	FString ProjectName = "UE4Game";
-	std::vector<FString> StaticModules;
+	std::vector<FStaticModule> StaticModules;
+	std::vector<FString> RegistrationLog;
 };
