@@ -5,7 +5,7 @@
 #include "content/BP_Planet.h"
 #include "engine/object/ClassBuilder.h"
 #include "game/BP_Orvalis_GameState.h"
-#include "game/OrvalisPawn.h"
+#include "content/BP_OrvalisPawn.h"
 #include "game/Orvalis_PlayerState.h"
 
 IMPLEMENT_CLASS(ABP_OrvalisGameMode, "/Game/Blueprints")
@@ -14,7 +14,7 @@ void ABP_OrvalisGameMode::DescribeClass(TClassBuilder<ABP_OrvalisGameMode>&) {}
 
 ABP_OrvalisGameMode::ABP_OrvalisGameMode()
 {
-	DefaultPawnClass = AOrvalisPawn::StaticClass();
+	DefaultPawnClass = ABP_OrvalisPawn::StaticClass();
 	PlayerControllerClass = ABP_MousePlayerController::StaticClass();
 	GameStateClass = ABP_Orvalis_GameState::StaticClass();
 	PlayerStateClass = AOrvalis_PlayerState::StaticClass();

@@ -70,7 +70,7 @@ protected:
 		int32 Count = 0;
 		for (AActor* Actor : Client().GetWorld()->GetActors())
 		{
-			Count += Cast<AOrvalisPawn>(Actor) ? 1 : 0;
+			Count += Actor->GetClass() == ClientPawnClass ? 1 : 0;
 		}
 		return Count;
 	}
@@ -82,13 +82,13 @@ protected:
 	AOrvalisPawn* HostPawn = nullptr;
 };
 
-class ShippedCameraPawnNetworkTest : public CameraPawnNetworkTest
+class NativeCameraPawnNetworkTest : public CameraPawnNetworkTest
 {
 protected:
-	ShippedCameraPawnNetworkTest() : CameraPawnNetworkTest(AOrvalisPawn::StaticClass()) {}
+	NativeCameraPawnNetworkTest() : CameraPawnNetworkTest(AOrvalisPawn::StaticClass()) {}
 };
 
-TEST_F(ShippedCameraPawnNetworkTest, TheClientsPawnStaysOnTheServerAndItsKeysMoveNothingThere)
+TEST_F(NativeCameraPawnNetworkTest, TheClientsPawnStaysOnTheServerAndItsKeysMoveNothingThere)
 {
 	EXPECT_EQ(ServerCopy->GetOwner(), static_cast<AActor*>(ClientControllerOnServer));
 	Session.Pump(30);
@@ -103,7 +103,7 @@ TEST_F(ShippedCameraPawnNetworkTest, TheClientsPawnStaysOnTheServerAndItsKeysMov
 	ExpectVectorNear(HostPawn->GetActorLocation(), FVector::ZeroVector);
 }
 
-TEST_F(ShippedCameraPawnNetworkTest, APawnTheClientSpawnsForItselfHasAuthorityThereAndSendsNothing)
+TEST_F(NativeCameraPawnNetworkTest, APawnTheClientSpawnsForItselfHasAuthorityThereAndSendsNothing)
 {
 	AOrvalisPawn* Local = Client().GetWorld()->SpawnActor<AOrvalisPawn>(AOrvalisPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
 	ASSERT_NE(Local, nullptr);

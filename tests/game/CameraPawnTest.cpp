@@ -50,10 +50,14 @@ protected:
 	AOrvalisPawn* Pawn = nullptr;
 };
 
-TEST_F(CameraPawnTest, EveryPlayerGetsALocalOnlyCameraRig)
+TEST_F(CameraPawnTest, EveryPlayerGetsACameraRig)
 {
 	EXPECT_EQ(Pawn->GetController(), static_cast<AController*>(UGameplayStatics::GetPlayerController(Host().GetWorld(), 0)));
-	EXPECT_FALSE(Pawn->GetIsReplicated());
+	// The game's pawn stays on its machine; the content's subclass turns replication back on for clients.
+	AOrvalisPawn* Native = Host().GetWorld()->SpawnActor<AOrvalisPawn>(AOrvalisPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(Native, nullptr);
+	EXPECT_FALSE(Native->GetIsReplicated());
+	EXPECT_TRUE(Pawn->GetIsReplicated());
 	EXPECT_TRUE(Pawn->PrimaryActorTick.bCanEverTick);
 
 	USceneComponent* Scene = PawnValue<USceneComponent*>(*Pawn, "Scene");
