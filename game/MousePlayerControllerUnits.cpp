@@ -24,12 +24,16 @@ AOrvalis_PlayerState* PlayerStateOf(const APlayerController* Controller)
 	return Controller ? Cast<AOrvalis_PlayerState>(Controller->PlayerState) : nullptr;
 }
 
-// The class default's price, read from a throwaway instance that no machine adopts; negative when there is none.
+// The class default's price, read from a throwaway instance of a unit class that no machine adopts (so it knows no
+// class of its own yet); negative when the class makes no instance.
 float ConstructionPriceOf(UClass* UnitClass)
 {
-	const std::unique_ptr<UObject> Template(UnitClass ? UnitClass->CreateInstance() : nullptr);
-	const AUnit* Unit = Cast<AUnit>(Template.get());
-	return Unit ? Unit->ConstructionCost : -1.0f;
+	if (!UnitClass || !UnitClass->IsChildOf(AUnit::StaticClass()))
+	{
+		return -1.0f;
+	}
+	const std::unique_ptr<UObject> Template(UnitClass->CreateInstance());
+	return Template ? static_cast<const AUnit*>(Template.get())->ConstructionCost : -1.0f;
 }
 }
 
