@@ -6,6 +6,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/world/TimerManager.h"
 #include "engine/world/World.h"
+#include "game/OrvalisPawn.h"
 #include "game/Orvalis_GameMode.h"
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
@@ -53,8 +54,8 @@ using FBuilder = TClassBuilder<AMousePlayerController>;
 
 void DescribeCommandState(FBuilder& Class)
 {
-	// PlayerPawn joins the reflection with the camera pawn's class.
-	Class.Property("Action", &FController::Action, CPF_Edit | CPF_BlueprintReadWrite)
+	Class.Property("PlayerPawn", &FController::PlayerPawn)
+		.Property("Action", &FController::Action, CPF_Edit | CPF_BlueprintReadWrite)
 		.Property("MyPlayerState", &FController::MyPlayerState, CPF_BlueprintReadWrite)
 		.Property("RepPlayerState", &FController::RepPlayerState, CPF_BlueprintAssignable | CPF_BlueprintCallable)
 		.Property("SelectedUnit", &FController::SelectedUnit, CPF_BlueprintReadWrite)
@@ -182,6 +183,7 @@ void AMousePlayerController::BeginPlay()
 	GameState = World ? Cast<AOrvalis_GameState>(World->GetGameState()) : nullptr;
 	GameMode = World ? Cast<AOrvalis_GameMode>(World->GetAuthGameMode()) : nullptr;
 	MyPlayerState = Cast<AOrvalis_PlayerState>(PlayerState);
+	PlayerPawn = Cast<AOrvalisPawn>(UGameplayStatics::GetPlayerPawn(this, NetPlayerIndex));
 }
 
 void AMousePlayerController::Tick(float DeltaSeconds)

@@ -174,3 +174,13 @@ TEST_F(ControllerNetworkTest, TheServerResolvesForItsOwnPlayerOnly)
 	EXPECT_TRUE(Session.PumpUntil([&] { return IsGone(Hunter); }));
 }
 }
+
+namespace
+{
+TEST_F(ControllerNetworkTest, AClientsControllerKnowsNoGameMode)
+{
+	EXPECT_EQ(Own->GameMode, nullptr);
+	EXPECT_NE(ClientController->GameMode, nullptr);
+	EXPECT_EQ(Own->MyPlayerState->PlayerId, 1);
+}
+}
