@@ -24,16 +24,11 @@ AOrvalis_PlayerState* PlayerStateOf(const APlayerController* Controller)
 	return Controller ? Cast<AOrvalis_PlayerState>(Controller->PlayerState) : nullptr;
 }
 
-// The class default's price, read from a throwaway instance of a unit class that no machine adopts (so it knows no
-// class of its own yet); negative when the class makes no instance.
+// The price on the class's defaults; negative when the class makes no units.
 float ConstructionPriceOf(UClass* UnitClass)
 {
-	if (!UnitClass || !UnitClass->IsChildOf(AUnit::StaticClass()))
-	{
-		return -1.0f;
-	}
-	const std::unique_ptr<UObject> Template(UnitClass->CreateInstance());
-	return Template ? static_cast<const AUnit*>(Template.get())->ConstructionCost : -1.0f;
+	const AUnit* Defaults = UnitClass ? UnitClass->GetDefaultObject<AUnit>() : nullptr;
+	return Defaults ? Defaults->ConstructionCost : -1.0f;
 }
 }
 

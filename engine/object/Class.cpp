@@ -1,5 +1,23 @@
 #include "engine/object/Class.h"
 
+#include "engine/object/Object.h"
+
+UClass::UClass(FName InName, FString InPackage, FString InCppName) : UStruct(InName, std::move(InPackage), std::move(InCppName)) {}
+
+UClass::~UClass() = default;
+
+const UObject* UClass::GetDefaultObject() const
+{
+	std::call_once(DefaultObjectOnce, [this] {
+		DefaultObject.reset(CreateInstance());
+		if (DefaultObject)
+		{
+			DefaultObject->InitializeObject(const_cast<UClass*>(this), FName(*("Default__" + GetName())), nullptr, nullptr, 0);
+		}
+	});
+	return DefaultObject.get();
+}
+
 bool UClass::IsChildOf(const UClass* Base) const
 {
 	for (const UClass* C = this; C; C = C->GetSuperClass())

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class UObject;
 
@@ -14,7 +15,8 @@ class UClass : public UStruct
 public:
 	using FFactory = std::function<UObject*()>;
 
-	UClass(FName InName, FString InPackage, FString InCppName) : UStruct(InName, std::move(InPackage), std::move(InCppName)) {}
+	UClass(FName InName, FString InPackage, FString InCppName);
+	~UClass() override;
 
 	UClass* GetSuperClass() const { return static_cast<UClass*>(SuperStruct); }
 	bool IsChildOf(const UClass* Base) const;
@@ -32,6 +34,11 @@ public:
 
 	// A new, unregistered instance of this class (its constructor has run); null for abstract classes.
 	UObject* CreateInstance() const { return Factory ? Factory() : nullptr; }
+	// The class's defaults as its constructor (a content subclass's included) leaves them: one instance made on first
+	// use, owned by the class and belonging to no machine. Read it; never change it. Null for abstract classes.
+	const UObject* GetDefaultObject() const;
+	template <class T>
+	const T* GetDefaultObject() const { return IsChildOf(T::StaticClass()) ? static_cast<const T*>(GetDefaultObject()) : nullptr; }
 
 	// Written by the class builder only.
 	void SetSuperClass(UClass* Super) { SuperStruct = Super; }
@@ -42,4 +49,6 @@ public:
 
 private:
 	std::vector<std::unique_ptr<UFunction>> Functions;
+	mutable std::once_flag DefaultObjectOnce;
+	mutable std::unique_ptr<UObject> DefaultObject;
 };

@@ -196,3 +196,14 @@ TEST(Reflection, TheBuilderRefusesUnsoundDescriptions)
 		EXPECT_NE(Errors[0].find(Case.Error), std::string::npos) << Case.What << ": " << Errors[0];
 	}
 }
+
+TEST(Reflection, ClassDefaultsAreWhatTheConstructorLeaves)
+{
+	const UTestBase* Defaults = UTestContent::StaticClass()->GetDefaultObject<UTestBase>();
+	ASSERT_NE(Defaults, nullptr);
+	EXPECT_EQ(Defaults, UTestContent::StaticClass()->GetDefaultObject());
+	EXPECT_EQ(Defaults->GetClass(), UTestContent::StaticClass());
+	EXPECT_FLOAT_EQ(Defaults->Speed, 2.0f);
+	EXPECT_EQ(Defaults->GetMachine(), nullptr);
+	EXPECT_EQ(UTestBase::StaticClass()->GetDefaultObject<UTestContent>(), nullptr);
+}
