@@ -10,6 +10,7 @@ void ABP_MousePlayerController::DescribeClass(TClassBuilder<ABP_MousePlayerContr
 {
 	Class.Implements("ReceiveBeginPlay", &ABP_MousePlayerController::OnBeginPlay)
 		.Function("TakeArrivedPlayerState", &ABP_MousePlayerController::TakeArrivedPlayerState)
+		.Function("Ready", &ABP_MousePlayerController::Ready, FUNC_BlueprintCallable | FUNC_Exec)
 		.Implements("PlayNextPhaseSound", &ABP_MousePlayerController::OnPlayNextPhaseSound)
 		.Implements("PlayNoActionsLeftSound", &ABP_MousePlayerController::OnPlayNoActionsLeftSound)
 		.Implements("PlayNoResourcesSound", &ABP_MousePlayerController::OnPlayNoResourcesSound)
@@ -33,6 +34,11 @@ ABP_MousePlayerController::ABP_MousePlayerController()
 void ABP_MousePlayerController::OnBeginPlay()
 {
 	RepPlayerState.AddDynamic(this, &ABP_MousePlayerController::TakeArrivedPlayerState);
+}
+
+void ABP_MousePlayerController::Ready()
+{
+	NextPhase(MyPlayerState ? MyPlayerState->GetPlayerId() : 0, true);
 }
 
 void ABP_MousePlayerController::TakeArrivedPlayerState()

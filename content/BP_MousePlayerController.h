@@ -12,6 +12,8 @@ public:
 	ABP_MousePlayerController();
 
 	void OnBeginPlay();
+	// The HUD's ready button: declares this player ready for the end of the phase (a console command here).
+	void Ready();
 	void TakeArrivedPlayerState();
 
 	void OnPlayNextPhaseSound(bool bSetReady);

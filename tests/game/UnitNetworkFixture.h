@@ -4,6 +4,7 @@
 
 #include "GameTestFixture.h"
 #include "UnitTestContent.h"
+#include "content/BP_OrvalisGameMode.h"
 #include "game/MousePlayerController.h"
 #include "game/Orvalis_GameMode.h"
 #include "game/Orvalis_PlayerState.h"
@@ -24,6 +25,11 @@ protected:
 		}
 		GameMode = GameModeOf<AOrvalis_GameMode>(Host);
 		ASSERT_NE(GameMode, nullptr);
+		// These tests place every unit themselves.
+		if (auto* ContentMode = Cast<ABP_OrvalisGameMode>(GameMode))
+		{
+			ContentMode->bGiveStartingFleets = false;
+		}
 		Session.AddClient();
 		ASSERT_TRUE(Session.PumpUntil([&] { return GameMode->PlayerControllerList.Num() == 2 && ClientPlanet(GameMode->Planets.Num() - 1); }));
 		ClientController = Cast<AMousePlayerController>(GameMode->PlayerControllerList[1]);
