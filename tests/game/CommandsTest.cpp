@@ -373,11 +373,12 @@ TEST_F(CommandsTest, TheModeKeysSetTheirModeWhateverThePhase)
 	for (const int32 Phase : {1, 4})
 	{
 		SetPhase(Phase);
-		for (const auto& [Key, Mode] : Keys)
+		for (const auto& KeyAndMode : Keys)
 		{
-			Host->Action = ActionType::Type_Dock;
-			(Host->*Key)();
-			EXPECT_EQ(Host->Action, Mode);
+			AMousePlayerController* Controller = Host;
+			Controller->Action = ActionType::Type_Dock;
+			(Controller->*KeyAndMode.first)();
+			EXPECT_EQ(Controller->Action, KeyAndMode.second);
 		}
 	}
 }

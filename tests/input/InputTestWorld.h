@@ -24,7 +24,7 @@ public:
 	void Tick(float DeltaSeconds) override;
 
 	void Zoom() { Trace.push_back("pawn Zoom"); }
-	void RotatePressed() { Trace.push_back("pawn RotatePressed"); }
+	void RotatePressed() { Trace.push_back("pawn RotatePressed"); Journal->push_back("pawn RotatePressed"); }
 	void RotateReleased() { Trace.push_back("pawn RotateReleased"); }
 	void MoveForward(float Value) { Forward.push_back(Value); Trace.push_back("pawn MoveForward"); }
 	void Turn(float Value) { MouseX.push_back(Value); }
@@ -35,6 +35,8 @@ public:
 
 	int32 SetupCount = 0;
 	std::vector<std::string> Trace;
+	// The same lines, shared with the test, which can read them after the pawn is gone.
+	std::shared_ptr<std::vector<std::string>> Journal = std::make_shared<std::vector<std::string>>();
 	std::vector<float> Forward;
 	std::vector<float> MouseX;
 	std::vector<float> MouseY;

@@ -126,11 +126,12 @@ TEST_F(PlayerInput, BindingsOfADestroyedPawnNoLongerFire)
 {
 	Frame();
 	AInputTestPawn* Old = Pawn();
-	Old->Trace.clear();
+	const std::shared_ptr<std::vector<std::string>> Journal = Old->Journal;
+	Journal->clear();
 	Old->Destroy();
 	Exec("key tap RightMouseButton");
-	Frame();
-	EXPECT_EQ(CountOf(Old->Trace, "pawn RotatePressed"), 0);
+	Frame(); // the machine collects the pawn at the end of the frame
+	EXPECT_EQ(CountOf(*Journal, "pawn RotatePressed"), 0);
 }
 
 TEST_F(PlayerInput, AHandlerThatReplacesThePawnMidFrameDoesNotBreakTheWalk)
