@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A host and a client on 127.0.0.1, each bounded in time: passes when the client has joined the host's match
-# (the host logs a remote player's login and the client loads LevelGeneration).
+# (the host logs a remote player's login and the client loads LevelGeneration) and both players' ready commands
+# have moved the match on to its second phase on both machines.
 # usage: scripts/loopback-demo.sh [path/to/orvalis] [seconds]
 set -u
 
@@ -17,10 +18,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 export ORVALIS_LOG=log
-timeout --kill-after=2 $((seconds + 10)) "$program" --name host --host --port "$port" --run-for "$seconds" >"$work/host.log" 2>&1 &
+# Each player declares himself ready once the client has had time to join.
+printf 'wait 2.5\nReady\n' >"$work/host.txt"
+printf 'wait 2\nReady\n' >"$work/client.txt"
+timeout --kill-after=2 $((seconds + 10)) "$program" --name host --host --port "$port" --exec "$work/host.txt" --run-for "$seconds" >"$work/host.log" 2>&1 &
 host_pid=$!
 sleep 1
-timeout --kill-after=2 $((seconds + 10)) "$program" --name client --join "127.0.0.1:$port" --port "$port" --run-for "$((seconds - 1))" >"$work/client.log" 2>&1 &
+timeout --kill-after=2 $((seconds + 10)) "$program" --name client --join "127.0.0.1:$port" --port "$port" --exec "$work/client.txt" --run-for "$((seconds - 1))" >"$work/client.log" 2>&1 &
 client_pid=$!
 wait "$client_pid"; client_status=$?
 wait "$host_pid"; host_status=$?
@@ -38,6 +42,8 @@ check() {
 check host.log "map LevelGeneration loaded (listen server" "the host listens on LevelGeneration"
 check host.log "player logged in: .*remote" "the host logged the client's player in"
 check client.log "map LevelGeneration loaded (client" "the client loaded the host's map"
+check host.log "round 1, phase 2: Destruction" "both ready: the host began the second phase"
+check client.log "round 1, phase 2: Destruction" "the client saw the second phase begin"
 if [[ $host_status -ne 0 || $client_status -ne 0 ]]; then
 	echo "loopback-demo: FAILED: exit status host $host_status, client $client_status" >&2
 	failed=1
