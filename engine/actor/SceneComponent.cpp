@@ -221,11 +221,6 @@ void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren
 	}
 }
 
-void USceneComponent::OnUnregister()
-{
-	Super::OnUnregister();
-}
-
 void USceneComponent::PropagateTransformUpdate()
 {
 	if (!IsRegistered())

@@ -57,7 +57,6 @@ public:
 	bool bHiddenInGame = false;
 
 protected:
-	void OnUnregister() override;
 	// Called after this component's world transform changed, for it and for everything attached below it.
 	virtual void OnUpdateTransform() {}
 

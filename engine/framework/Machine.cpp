@@ -14,6 +14,8 @@
 #include "engine/object/NewObject.h"
 #include "engine/world/World.h"
 
+#include <cmath>
+
 namespace
 {
 FMachineSettings NamedSettings(std::string Name)
@@ -84,7 +86,8 @@ void FMachine::Tick(float DeltaSeconds)
 		const float Interval = Settings.NetUpdateRate > 0.0f ? 1.0f / Settings.NetUpdateRate : 0.0f;
 		if (NetAccumulator >= Interval)
 		{
-			NetAccumulator = Interval > 0.0f ? NetAccumulator - Interval * static_cast<float>(static_cast<int32>(NetAccumulator / Interval)) : 0.0f;
+			// Late frames send once, not once per missed interval.
+			NetAccumulator = Interval > 0.0f ? std::fmod(NetAccumulator, Interval) : 0.0f;
 			NetDriver->TickFlush(DeltaSeconds);
 		}
 	}

@@ -99,11 +99,6 @@ bool APlayerController::IsLocalController() const
 	return NetConnection == nullptr && Mode != NM_DedicatedServer;
 }
 
-void APlayerController::OnPossess(APawn* InPawn)
-{
-	Super::OnPossess(InPawn);
-}
-
 void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
 {
 	APawn* ViewPawn = GetPawn();

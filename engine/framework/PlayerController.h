@@ -60,7 +60,6 @@ public:
 	UNetConnection* GetNetConnection() const { return NetConnection; }
 	void SetNetConnection(UNetConnection* Connection) { NetConnection = Connection; }
 
-	void OnPossess(APawn* InPawn) override;
 	// On a client, the pawn's input is set up when the replicated pawn arrives.
 	void OnRep_Pawn() override;
 	void EndPlay() override;
