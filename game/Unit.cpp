@@ -5,6 +5,7 @@
 #include "engine/math/KismetMathLibrary.h"
 #include "engine/object/ClassBuilder.h"
 #include "engine/world/World.h"
+#include "game/ClientRequestRules.h"
 #include "game/MousePlayerController.h"
 #include "game/Orvalis_GameMode.h"
 #include "game/Orvalis_GameState.h"
@@ -382,7 +383,21 @@ void AUnit::Net_UndockFromPlanet()
 
 void AUnit::Server_EnterOrbit_Implementation(APlanet* localTargetPlanet)
 {
+	AMousePlayerController* Client = RequestingClientOf(*this);
+	if (!Client)
+	{
+		EnterOrbit(localTargetPlanet);
+		return;
+	}
+	if (!MayClientEnterOrbit(*Client, *this, localTargetPlanet))
+	{
+		return;
+	}
 	EnterOrbit(localTargetPlanet);
+	if (bTravelStarted && PlanetOrbiting == localTargetPlanet)
+	{
+		RecordJourney(*Client, *this);
+	}
 }
 
 bool AUnit::Server_EnterOrbit_Validate(APlanet* localTargetPlanet)
@@ -392,6 +407,10 @@ bool AUnit::Server_EnterOrbit_Validate(APlanet* localTargetPlanet)
 
 void AUnit::Server_DockToPlanet_Implementation(FName Socket)
 {
+	if (AMousePlayerController* Client = RequestingClientOf(*this); Client && !MayClientDock(*Client, *this, Socket))
+	{
+		return;
+	}
 	Net_DockToPlanet(Socket);
 }
 
@@ -402,6 +421,10 @@ bool AUnit::Server_DockToPlanet_Validate(FName Socket)
 
 void AUnit::Server_UndockFromPlanet_Implementation()
 {
+	if (AMousePlayerController* Client = RequestingClientOf(*this); Client && !MayClientUndock(*Client, *this))
+	{
+		return;
+	}
 	Net_UndockFromPlanet();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/object/WeakObjectPtr.h"
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 
@@ -38,6 +39,10 @@ public:
 	FFragmentAssembler& GetAssembler() { return Assembler; }
 	// Counts a malformed or refused message; returns the count so far.
 	int32 AddStrike() { return ++Strikes; }
+	// The body of a server call refused what the client asked, by the game's rules: the driver strikes it once the
+	// call has returned.
+	void NoteRefusedCall() { bCallRefused = true; }
+	bool TakeRefusedCall() { return std::exchange(bCallRefused, false); }
 	// Replication records waiting to go at the end of the flush.
 	FNetWriter& GetBatch() { return Batch; }
 
@@ -47,6 +52,7 @@ private:
 	bool bLoggedIn = false;
 	bool bClosing = false;
 	int32 Strikes = 0;
+	bool bCallRefused = false;
 	std::unordered_map<uint32, FSentActorState> OpenActors;
 	FFragmentAssembler Assembler;
 	FNetWriter Batch;

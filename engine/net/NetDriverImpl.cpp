@@ -158,6 +158,7 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 			Strike(Connection, "a remote call before logging in");
 			return;
 		}
+		Connection.TakeRefusedCall();
 		const FRemoteCalls::EReceived Result = Calls->Receive(Reader, &Connection);
 		if (Result == FRemoteCalls::EReceived::Refused)
 		{
@@ -166,6 +167,10 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 		else if (Result == FRemoteCalls::EReceived::ValidationFailed)
 		{
 			Close(Connection, "a remote call failed its validation");
+		}
+		else if (Connection.TakeRefusedCall())
+		{
+			Strike(Connection, "a request the game's rules refused");
 		}
 		return;
 	}
