@@ -53,11 +53,6 @@ bool Judge(AMousePlayerController& Player, const char* Call, std::initializer_li
 	return true;
 }
 
-FClientRequestRecord& RecordOf(AMousePlayerController& Player)
-{
-	return Player.RequestRecord;
-}
-
 // The ten classes of the server's copy of the controller, and the mothership class the content set on the
 // server's copy of the player state.
 bool IsOrderable(const AMousePlayerController& Player, const UClass* UnitClass)
@@ -150,7 +145,7 @@ void RecordPhaseStart(const AOrvalis_GameState& GameState)
 		{
 			continue;
 		}
-		FClientRequestRecord& Record = RecordOf(*Player);
+		FClientRequestRecord& Record = Player->RequestRecord;
 		if (Record.Round != GameState.CurrentRound)
 		{
 			Record.Round = GameState.CurrentRound;
@@ -215,7 +210,7 @@ bool MayClientDestroy(AMousePlayerController& Player, const AUnit* Target)
 			{"his own unit is not marked for destruction", [&] { return Target->bMarkedForDestruction; }},
 		});
 	}
-	FClientRequestRecord& Record = RecordOf(Player);
+	FClientRequestRecord& Record = Player.RequestRecord;
 	const FUnitAtPhaseStart* Attacker = nullptr;
 	const bool bAccepted = Judge(Player, "Server_DestroyUnit", {
 		{"attacks resolve when phase 2 or 3 begins, and it is another phase", [&] {
@@ -259,7 +254,7 @@ bool MayClientVisibilityChange(AMousePlayerController& Player)
 
 bool MayClientEnterOrbit(AMousePlayerController& Player, const AUnit& Unit, const APlanet* Target)
 {
-	const FClientRequestRecord& Record = RecordOf(Player);
+	const FClientRequestRecord& Record = Player.RequestRecord;
 	const FUnitAtPhaseStart* AtStart = Record.Find(&Unit);
 	const TWeakObjectPtr<AUnit> Key(const_cast<AUnit*>(&Unit));
 	return Judge(Player, "Server_EnterOrbit", {
@@ -277,7 +272,7 @@ bool MayClientEnterOrbit(AMousePlayerController& Player, const AUnit& Unit, cons
 
 bool MayClientDock(AMousePlayerController& Player, const AUnit& Unit, FName Socket)
 {
-	const FUnitAtPhaseStart* AtStart = RecordOf(Player).Find(&Unit);
+	const FUnitAtPhaseStart* AtStart = Player.RequestRecord.Find(&Unit);
 	return Judge(Player, "Server_DockToPlanet", {
 		{"docking resolves when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
 		{"only structures dock", [&] { return Cast<AStructure>(&Unit) != nullptr; }},
@@ -292,7 +287,7 @@ bool MayClientDock(AMousePlayerController& Player, const AUnit& Unit, FName Sock
 
 bool MayClientUndock(AMousePlayerController& Player, const AUnit& Unit)
 {
-	const FUnitAtPhaseStart* AtStart = RecordOf(Player).Find(&Unit);
+	const FUnitAtPhaseStart* AtStart = Player.RequestRecord.Find(&Unit);
 	return Judge(Player, "Server_UndockFromPlanet", {
 		{"undocking resolves when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
 		{"only structures undock", [&] { return Cast<AStructure>(&Unit) != nullptr; }},
@@ -303,5 +298,5 @@ bool MayClientUndock(AMousePlayerController& Player, const AUnit& Unit)
 
 void RecordJourney(AMousePlayerController& Player, const AUnit& Unit)
 {
-	RecordOf(Player).Travellers.Add(const_cast<AUnit*>(&Unit));
+	Player.RequestRecord.Travellers.Add(const_cast<AUnit*>(&Unit));
 }

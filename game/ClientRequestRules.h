@@ -29,7 +29,7 @@ struct FUnitAtPhaseStart
 // What the server remembers of one player for judging his requests, kept on the server's copy of his controller.
 struct FClientRequestRecord
 {
-	// The phase step that took Units; zero before the first step the player saw.
+	// The round of the last phase step; zero before the first step the player saw.
 	int32 Round = 0;
 	TArray<FUnitAtPhaseStart> Units;
 	// Units that took their target, and units that set out on their journey, in Round.

@@ -12,8 +12,6 @@
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
 #include "game/Planet.h"
-#include "game/Spaceship_Bomber.h"
-#include "game/Spaceship_Hunter.h"
 #include "game/Spaceship_Scout.h"
 #include "game/Structure.h"
 #include "game/Structure_LandingCraft.h"
