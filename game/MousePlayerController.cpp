@@ -134,23 +134,25 @@ void AMousePlayerController::DescribeClass(TClassBuilder<AMousePlayerController>
 	DescribeNativeFunctions(Class);
 	constexpr uint32 ServerCall = FUNC_NetServer | FUNC_NetValidate;
 	constexpr uint32 ClientCall = FUNC_NetClient | FUNC_NetValidate;
+	// A player's orders and readiness must arrive, and arrive once; sounds may be lost.
+	constexpr uint32 OrderCall = ServerCall | FUNC_NetReliable;
 	Class.RemoteCall("Client_GenerateResources", &AMousePlayerController::Client_GenerateResources_Implementation, FUNC_NetClient)
 		.RemoteCall("Client_VisibilityChange", &AMousePlayerController::Client_VisibilityChange_Implementation,
 			ClientCall | FUNC_BlueprintCallable, &AMousePlayerController::Client_VisibilityChange_Validate)
 		.Event<bool>("PlayNextPhaseSound", FUNC_None, {"bSetReady"})
 		.Event("PlayNoActionsLeftSound", FUNC_BlueprintCallable)
 		.Event("PlayNoResourcesSound", FUNC_BlueprintCallable)
-		.RemoteCall("Server_DestroyUnit", &AMousePlayerController::Server_DestroyUnit_Implementation, ServerCall,
+		.RemoteCall("Server_DestroyUnit", &AMousePlayerController::Server_DestroyUnit_Implementation, OrderCall,
 			&AMousePlayerController::Server_DestroyUnit_Validate, {"UnitToDestroy"})
-		.RemoteCall("Server_NextPhase", &AMousePlayerController::Server_NextPhase_Implementation, ServerCall | FUNC_BlueprintCallable,
+		.RemoteCall("Server_NextPhase", &AMousePlayerController::Server_NextPhase_Implementation, OrderCall | FUNC_BlueprintCallable,
 			&AMousePlayerController::Server_NextPhase_Validate, {"PlayerID", "bReady"})
 		.RemoteCall("Server_PlayDestroy", &AMousePlayerController::Server_PlayDestroy_Implementation, ServerCall | FUNC_BlueprintCallable,
 			&AMousePlayerController::Server_PlayDestroy_Validate, {"DestroyingUnit"})
 		.RemoteCall("Server_PlayDestroyed", &AMousePlayerController::Server_PlayDestroyed_Implementation, ServerCall | FUNC_BlueprintCallable,
 			&AMousePlayerController::Server_PlayDestroyed_Validate, {"DestroyedUnit"})
 		.RemoteCall("Server_ProcessUnitSabotage", &AMousePlayerController::Server_ProcessUnitSabotage_Implementation,
-			ServerCall | FUNC_BlueprintCallable, &AMousePlayerController::Server_ProcessUnitSabotage_Validate)
-		.RemoteCall("Server_SpawnUnit", &AMousePlayerController::Server_SpawnUnit_Implementation, ServerCall,
+			OrderCall | FUNC_BlueprintCallable, &AMousePlayerController::Server_ProcessUnitSabotage_Validate)
+		.RemoteCall("Server_SpawnUnit", &AMousePlayerController::Server_SpawnUnit_Implementation, OrderCall,
 			&AMousePlayerController::Server_SpawnUnit_Validate, {"UnitClass", "PlanetID"})
 		.RemoteCall("Server_SpendResources", &AMousePlayerController::Server_SpendResources_Implementation,
 			FUNC_NetServer | FUNC_NetReliable, nullptr, {"ResourcesToSpent"})

@@ -48,7 +48,9 @@ constexpr float SurfaceDistance = 500.0f;
 void AUnit::DescribeClass(TClassBuilder<AUnit>& Class)
 {
 	constexpr uint32 ServerCall = FUNC_NetServer | FUNC_NetValidate;
-	constexpr uint32 MulticastCall = FUNC_NetMulticast | FUNC_NetValidate;
+	// Moves, docks and undocks are a player's orders and their outcome: they must arrive, and arrive once.
+	constexpr uint32 OrderCall = ServerCall | FUNC_NetReliable;
+	constexpr uint32 MulticastCall = FUNC_NetMulticast | FUNC_NetValidate | FUNC_NetReliable;
 	Class.Flags(CLASS_Config).Config("Game")
 		.Property("Root", &AUnit::Root, CPF_VisibleAnywhere)
 		.Property("LowestPoint", &AUnit::LowestPoint, CPF_VisibleAnywhere)
@@ -121,9 +123,9 @@ void AUnit::DescribeClass(TClassBuilder<AUnit>& Class)
 		.Event("PlayTravelWormholeSound", FUNC_BlueprintCallable)
 		.Event<bool>("PlayTravelingSound", FUNC_BlueprintCallable, {"bLive"})
 		.Event<bool>("PlayUndockingSound", FUNC_BlueprintCallable, {"bLive"})
-		.RemoteCall("Server_DockToPlanet", &AUnit::Server_DockToPlanet_Implementation, ServerCall, &AUnit::Server_DockToPlanet_Validate, {"Socket"})
-		.RemoteCall("Server_EnterOrbit", &AUnit::Server_EnterOrbit_Implementation, ServerCall, &AUnit::Server_EnterOrbit_Validate, {"localTargetPlanet"})
-		.RemoteCall("Server_UndockFromPlanet", &AUnit::Server_UndockFromPlanet_Implementation, ServerCall, &AUnit::Server_UndockFromPlanet_Validate)
+		.RemoteCall("Server_DockToPlanet", &AUnit::Server_DockToPlanet_Implementation, OrderCall, &AUnit::Server_DockToPlanet_Validate, {"Socket"})
+		.RemoteCall("Server_EnterOrbit", &AUnit::Server_EnterOrbit_Implementation, OrderCall, &AUnit::Server_EnterOrbit_Validate, {"localTargetPlanet"})
+		.RemoteCall("Server_UndockFromPlanet", &AUnit::Server_UndockFromPlanet_Implementation, OrderCall, &AUnit::Server_UndockFromPlanet_Validate)
 		.Event("ShowUnitInfobox", FUNC_BlueprintCallable)
 		.Event("StopTravelingSound", FUNC_BlueprintCallable);
 }

@@ -137,17 +137,15 @@ protected:
 };
 }
 
-TEST_F(DockingOverALossyNetwork, ALostRequestStaysPendingAndRefusesLaterDocks)
+TEST_F(DockingOverALossyNetwork, ADockRequestAndItsOutcomeArriveWhereUnreliableMessagesAreLost)
 {
 	AUnit* Unit = SpawnUnit(ABP_Refinery::StaticClass(), Home, ClientController, 1);
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
+	BeginServerPhase(4);
 	Copy->DockToPlanet(Struct1);
-	Session.Pump(60);
-	EXPECT_FALSE(Unit->bDocked);
-	EXPECT_FALSE(Copy->bDocked);
+	ASSERT_TRUE(Session.PumpUntil([&] { return Unit->bDocked && Copy->bDocked; }));
 	EXPECT_EQ(Copy->PlanetSocket, Struct1);
-	Copy->DockToPlanet(Struct2);
-	EXPECT_EQ(Copy->PlanetSocket, Struct1);
-	EXPECT_EQ(HostPlanet(Home)->Structs.FindRef(Struct1), true);
+	EXPECT_EQ(HostPlanet(Home)->Structs.FindRef(Struct1), false);
+	EXPECT_EQ(ClientPlanet(Home)->Structs.FindRef(Struct1), false);
 }
