@@ -60,8 +60,12 @@ protected:
 	// Called after this component's world transform changed, for it and for everything attached below it.
 	virtual void OnUpdateTransform() {}
 
+	// The world transform of this component and of everything below it must be built again.
+	void InvalidateComponentTransform();
+
 private:
 	void PropagateTransformUpdate();
+	void NotifyTransformUpdated();
 	void SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation);
 	FTransform GetParentTransform() const;
 
@@ -71,5 +75,8 @@ private:
 	FVector RelativeLocation;
 	FRotator RelativeRotation;
 	FVector RelativeScale3D = FVector(1.0f, 1.0f, 1.0f);
+	// Built on first use after a change of this component's or a parent's place.
+	mutable FTransform CachedComponentTransform;
+	mutable bool bComponentTransformValid = false;
 	bool bVisible = true;
 };
