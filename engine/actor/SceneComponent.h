@@ -34,9 +34,10 @@ public:
 	void AddLocalOffset(const FVector& DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 
 	FTransform GetComponentTransform() const;
-	FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
+	// A root's place is its relative one: no rotation needs building for it.
+	FVector GetComponentLocation() const { return AttachParent ? GetComponentTransform().GetLocation() : RelativeLocation; }
 	FRotator GetComponentRotation() const;
-	FVector GetComponentScale() const { return GetComponentTransform().GetScale3D(); }
+	FVector GetComponentScale() const { return AttachParent ? GetComponentTransform().GetScale3D() : RelativeScale3D; }
 	FVector GetForwardVector() const;
 	FVector GetRightVector() const;
 	FVector GetUpVector() const;
