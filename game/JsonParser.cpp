@@ -60,7 +60,7 @@ void AJsonParser::BeginPlay()
 		return;
 	}
 	FMain Main;
-	if (!FJsonObjectConverter::JsonObjectStringToUStruct(JsonString, &Main))
+	if (!FJsonObjectConverter::JsonObjectToUStruct(JsonObject, &Main))
 	{
 		return;
 	}

@@ -29,9 +29,22 @@ void FLevelGenerator::Generate()
 	{
 		SpawnPlanet(*World, Entry.Key, Entry.Value);
 	}
+	IndexPlanetsByID();
 	for (const FString& LinkText : GameMode.Hyperroutes)
 	{
 		SpawnHyperroute(*World, LinkText);
+	}
+}
+
+void FLevelGenerator::IndexPlanetsByID()
+{
+	PlanetsByID.clear();
+	for (APlanet* Planet : GameMode.Planets)
+	{
+		if (Planet)
+		{
+			PlanetsByID[Planet->ID].push_back(Planet);
+		}
 	}
 }
 
@@ -79,21 +92,31 @@ void FLevelGenerator::SpawnHyperroute(UWorld& World, const FString& LinkText)
 void FLevelGenerator::LinkAdjacentPlanets(int64 StartID, APlanet* StartPlanet, int64 EndID, APlanet* EndPlanet)
 {
 	// The planets to change are found by id, the planets added by position; both agree when every planet spawned.
-	for (APlanet* Planet : GameMode.Planets)
+	// A planet whose id is both ends (a link to itself) takes only the start planet.
+	if (const std::vector<APlanet*>* AtEnd = PlanetsWithID(EndID))
 	{
-		if (!Planet)
-		{
-			continue;
-		}
-		if (Planet->ID == EndID)
+		for (APlanet* Planet : *AtEnd)
 		{
 			Planet->AdjacentPlanets.AddUnique(StartPlanet);
 		}
-		else if (Planet->ID == StartID)
+	}
+	if (StartID == EndID)
+	{
+		return;
+	}
+	if (const std::vector<APlanet*>* AtStart = PlanetsWithID(StartID))
+	{
+		for (APlanet* Planet : *AtStart)
 		{
 			Planet->AdjacentPlanets.AddUnique(EndPlanet);
 		}
 	}
+}
+
+const std::vector<APlanet*>* FLevelGenerator::PlanetsWithID(int64 ID) const
+{
+	const auto Found = PlanetsByID.find(ID);
+	return Found != PlanetsByID.end() ? &Found->second : nullptr;
 }
 
 APlanet* FLevelGenerator::PlanetAtPosition(int64 Position) const

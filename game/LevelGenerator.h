@@ -2,6 +2,9 @@
 
 #include "engine/core/String.h"
 
+#include <unordered_map>
+#include <vector>
+
 class AOrvalis_GameMode;
 class APlanet;
 class UWorld;
@@ -32,8 +35,12 @@ private:
 	void SpawnPlanet(UWorld& World, int32 PlanetID, const FPlanetToBeSpawned& Entry);
 	// A link that names no spawned planet, or whose hyperroute cannot be spawned, is skipped with nothing built.
 	void SpawnHyperroute(UWorld& World, const FString& LinkText);
+	// Adjacency finds the planets to change by id; the index spares a walk over every planet for each link.
+	void IndexPlanetsByID();
+	const std::vector<APlanet*>* PlanetsWithID(int64 ID) const;
 	void LinkAdjacentPlanets(int64 StartID, APlanet* StartPlanet, int64 EndID, APlanet* EndPlanet);
 	APlanet* PlanetAtPosition(int64 Position) const;
 
 	AOrvalis_GameMode& GameMode;
+	std::unordered_map<int64, std::vector<APlanet*>> PlanetsByID;
 };

@@ -96,6 +96,15 @@ public:
 	int32 GetFunctionCallspace(UFunction* Function) override;
 	bool CallRemoteFunction(UFunction* Function, void* Parms) override;
 
+	// Engine use: the network id a machine's net object map gave this actor, kept here for replication's hot loops;
+	// Map tells which map gave it.
+	struct FNetIdCache
+	{
+		const void* Map = nullptr;
+		uint32 Id = 0;
+	};
+	mutable FNetIdCache NetIdCache;
+
 	// Engine use: registers the components with the world and tells them where they are.
 	void RegisterAllComponents();
 	void UnregisterAllComponents();

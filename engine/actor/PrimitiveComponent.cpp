@@ -7,6 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+bool SameProxy(const FCollisionProxy* Old, const FCollisionProxy& New)
+{
+	return Old && Old->Center == New.Center && Old->Radius == New.Radius && Old->ObjectType == New.ObjectType
+		&& std::memcmp(&Old->Responses, &New.Responses, sizeof(New.Responses)) == 0 && Old->Enabled == New.Enabled
+		&& Old->bGenerateOverlapEvents == New.bGenerateOverlapEvents && Old->Owner == New.Owner;
+}
+}
 
 IMPLEMENT_CLASS(UPrimitiveComponent, "/Script/Engine")
 
@@ -89,6 +100,7 @@ void UPrimitiveComponent::OnRegister()
 	if (UWorld* World = GetWorld())
 	{
 		ProxyId = World->GetCollisionScene().Add(MakeProxy());
+		bOverlapsKnown = false;
 		World->RegisterPrimitive(ProxyId, this);
 	}
 }
@@ -108,6 +120,7 @@ void UPrimitiveComponent::OnUnregister()
 		World->UnregisterPrimitive(ProxyId);
 	}
 	ProxyId = InvalidCollisionProxyId;
+	bOverlapsKnown = false;
 	Super::OnUnregister();
 }
 
@@ -124,12 +137,26 @@ void UPrimitiveComponent::UpdateCollision()
 	{
 		return;
 	}
-	World->GetCollisionScene().Update(ProxyId, MakeProxy());
+	const FCollisionProxy Proxy = MakeProxy();
+	FCollisionScene& Scene = World->GetCollisionScene();
+	// Pairs are refreshed whenever either side moves, so a proxy left as it was (a sphere turned on the spot)
+	// overlaps what it overlapped.
+	if (bOverlapsKnown && SameProxy(Scene.Find(ProxyId), Proxy))
+	{
+		return;
+	}
+	Scene.Update(ProxyId, Proxy);
 	UpdateOverlaps();
 }
 
 void UPrimitiveComponent::UpdateOverlaps()
 {
+	bOverlapsKnown = true;
+	// Without overlap events of its own a component overlaps nothing: only pairs it still lists could end.
+	if (!bGenerateOverlapEvents && OverlappingComponents.IsEmpty())
+	{
+		return;
+	}
 	UWorld* World = GetWorld();
 	std::vector<FCollisionProxyId>& Found = World->GetOverlapScratch();
 	World->GetCollisionScene().QueryOverlaps(ProxyId, Found);

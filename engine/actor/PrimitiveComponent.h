@@ -62,5 +62,7 @@ private:
 	FName CollisionProfileName = FName("NoCollision");
 	bool bGenerateOverlapEvents = false;
 	FCollisionProxyId ProxyId = InvalidCollisionProxyId;
+	// Overlaps have been looked up since the proxy entered the scene.
+	bool bOverlapsKnown = false;
 	TArray<UPrimitiveComponent*> OverlappingComponents;
 };

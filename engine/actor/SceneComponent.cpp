@@ -20,6 +20,7 @@ void USceneComponent::SetupAttachment(USceneComponent* Parent, FName SocketName)
 	AttachParent = Parent;
 	AttachSocketName = SocketName;
 	Parent->AttachChildren.Add(this);
+	InvalidateComponentTransform();
 }
 
 bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName)
@@ -119,7 +120,24 @@ FTransform USceneComponent::GetParentTransform() const
 
 FTransform USceneComponent::GetComponentTransform() const
 {
-	return AttachParent ? GetRelativeTransform() * GetParentTransform() : GetRelativeTransform();
+	if (!bComponentTransformValid)
+	{
+		CachedComponentTransform = AttachParent ? GetRelativeTransform() * GetParentTransform() : GetRelativeTransform();
+		bComponentTransformValid = true;
+	}
+	return CachedComponentTransform;
+}
+
+void USceneComponent::InvalidateComponentTransform()
+{
+	bComponentTransformValid = false;
+	for (USceneComponent* Child : AttachChildren)
+	{
+		if (Child)
+		{
+			Child->InvalidateComponentTransform();
+		}
+	}
 }
 
 FRotator USceneComponent::GetComponentRotation() const
@@ -223,6 +241,13 @@ void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren
 
 void USceneComponent::PropagateTransformUpdate()
 {
+	// Every cache below goes first: a child's update reads its parents' places.
+	InvalidateComponentTransform();
+	NotifyTransformUpdated();
+}
+
+void USceneComponent::NotifyTransformUpdated()
+{
 	if (!IsRegistered())
 	{
 		return;
@@ -232,7 +257,7 @@ void USceneComponent::PropagateTransformUpdate()
 	{
 		if (Child)
 		{
-			Child->PropagateTransformUpdate();
+			Child->NotifyTransformUpdated();
 		}
 	}
 }

@@ -34,9 +34,10 @@ public:
 	void AddLocalOffset(const FVector& DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 
 	FTransform GetComponentTransform() const;
-	FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
+	// A root's place is its relative one: no rotation needs building for it.
+	FVector GetComponentLocation() const { return AttachParent ? GetComponentTransform().GetLocation() : RelativeLocation; }
 	FRotator GetComponentRotation() const;
-	FVector GetComponentScale() const { return GetComponentTransform().GetScale3D(); }
+	FVector GetComponentScale() const { return AttachParent ? GetComponentTransform().GetScale3D() : RelativeScale3D; }
 	FVector GetForwardVector() const;
 	FVector GetRightVector() const;
 	FVector GetUpVector() const;
@@ -60,8 +61,12 @@ protected:
 	// Called after this component's world transform changed, for it and for everything attached below it.
 	virtual void OnUpdateTransform() {}
 
+	// The world transform of this component and of everything below it must be built again.
+	void InvalidateComponentTransform();
+
 private:
 	void PropagateTransformUpdate();
+	void NotifyTransformUpdated();
 	void SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation);
 	FTransform GetParentTransform() const;
 
@@ -71,5 +76,8 @@ private:
 	FVector RelativeLocation;
 	FRotator RelativeRotation;
 	FVector RelativeScale3D = FVector(1.0f, 1.0f, 1.0f);
+	// Built on first use after a change of this component's or a parent's place.
+	mutable FTransform CachedComponentTransform;
+	mutable bool bComponentTransformValid = false;
 	bool bVisible = true;
 };

@@ -15,6 +15,8 @@ USkeletalMeshComponent::USkeletalMeshComponent()
 void USkeletalMeshComponent::SetSkeletalMesh(const USkeletalMesh* NewMesh)
 {
 	Mesh = NewMesh;
+	// Sockets move with the mesh, and whatever is attached at them.
+	InvalidateComponentTransform();
 	UpdateCollision();
 }
 

@@ -15,6 +15,8 @@ UStaticMeshComponent::UStaticMeshComponent()
 void UStaticMeshComponent::SetStaticMesh(const UStaticMesh* NewMesh)
 {
 	Mesh = NewMesh;
+	// Sockets move with the mesh, and whatever is attached at them.
+	InvalidateComponentTransform();
 	UpdateCollision();
 }
 

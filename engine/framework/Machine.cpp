@@ -90,6 +90,7 @@ void FMachine::Tick(float DeltaSeconds)
 			NetAccumulator = Interval > 0.0f ? std::fmod(NetAccumulator, Interval) : 0.0f;
 			NetDriver->TickFlush(DeltaSeconds);
 		}
+		NetDriver->FlushTransport();
 	}
 	Objects.CollectGarbage();
 }

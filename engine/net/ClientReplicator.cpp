@@ -18,6 +18,8 @@ void FClientReplicator::SetWorld(UWorld* InWorld)
 	Map.Clear();
 	Pending.clear();
 	Waiting.clear();
+	Arrivals.clear();
+	ArrivalOrder.clear();
 	OwnController = nullptr;
 }
 
@@ -28,6 +30,13 @@ bool FClientReplicator::Receive(FNetReader& Reader)
 		Log.Warning("replication arrived before the server named its map; dropped");
 		return false;
 	}
+	const bool bOk = ReceiveRecords(Reader);
+	ResolveArrivals();
+	return bOk;
+}
+
+bool FClientReplicator::ReceiveRecords(FNetReader& Reader)
+{
 	while (!Reader.AtEnd())
 	{
 		NetProtocol::ERecordKind Kind{};
@@ -79,7 +88,7 @@ bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed);
 	RaiseNotifies(*Actor, Changed);
 	Actor->DispatchBeginPlay();
-	ResolvePending(ActorId);
+	NoteArrival(ActorId);
 	return bValuesOk;
 }
 
@@ -281,43 +290,59 @@ void FClientReplicator::DropPending(FPendingKey Key)
 	Pending.erase(Found);
 }
 
-void FClientReplicator::ResolvePending(uint32 ArrivedId)
+void FClientReplicator::NoteArrival(uint32 ArrivedId)
 {
-	std::vector<FPendingKey> Keys;
 	auto [Begin, End] = Waiting.equal_range(ArrivedId);
 	for (auto It = Begin; It != End; ++It)
 	{
-		Keys.push_back(It->second);
+		if (Arrivals.insert(It->second).second)
+		{
+			ArrivalOrder.push_back(It->second);
+		}
 	}
+}
+
+void FClientReplicator::ResolveArrivals()
+{
+	// Once per message, not once per arrival: a list of a thousand references would otherwise be read again for
+	// each of the thousand actors it names.
+	std::vector<FPendingKey> Keys;
+	Keys.swap(ArrivalOrder);
+	Arrivals.clear();
 	for (const FPendingKey& Key : Keys)
 	{
-		AActor* Actor = Map.FindActor(Key.first);
-		const auto Found = Pending.find(Key);
-		if (!Actor || Found == Pending.end())
-		{
-			DropPending(Key);
-			continue;
-		}
-		const std::vector<uint8> Bytes = Found->second.Bytes;
-		const FProperty& Property = *Layouts.Get(*Actor)[Key.second];
-		Current.Reset();
-		Property.GetType()->NetSerialize(Current, Property.GetValuePtr(Actor), Map);
-		if (!ReadValue(*Actor, Property, Bytes))
-		{
-			DropPending(Key);
-			continue;
-		}
-		if (Map.GetUnresolved().empty())
-		{
-			DropPending(Key);
-		}
-		else
-		{
-			KeepPending(Key, Bytes);
-		}
-		if (HasChanged(*Actor, Property))
-		{
-			RaiseNotifies(*Actor, {&Property});
-		}
+		ResolvePending(Key);
+	}
+}
+
+void FClientReplicator::ResolvePending(const FPendingKey& Key)
+{
+	AActor* Actor = Map.FindActor(Key.first);
+	const auto Found = Pending.find(Key);
+	if (!Actor || Found == Pending.end())
+	{
+		DropPending(Key);
+		return;
+	}
+	const std::vector<uint8> Bytes = Found->second.Bytes;
+	const FProperty& Property = *Layouts.Get(*Actor)[Key.second];
+	Current.Reset();
+	Property.GetType()->NetSerialize(Current, Property.GetValuePtr(Actor), Map);
+	if (!ReadValue(*Actor, Property, Bytes))
+	{
+		DropPending(Key);
+		return;
+	}
+	if (Map.GetUnresolved().empty())
+	{
+		DropPending(Key);
+	}
+	else
+	{
+		KeepPending(Key, Bytes);
+	}
+	if (HasChanged(*Actor, Property))
+	{
+		RaiseNotifies(*Actor, {&Property});
 	}
 }

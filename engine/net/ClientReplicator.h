@@ -4,6 +4,7 @@
 #include "engine/object/WeakObjectPtr.h"
 
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,6 +44,7 @@ private:
 		std::vector<uint32> MissingIds;
 	};
 
+	bool ReceiveRecords(FNetReader& Reader);
 	bool ReceiveSpawn(FNetReader& Reader, uint32 ActorId);
 	bool ReceiveUpdate(FNetReader& Reader, uint32 ActorId);
 	void ReceiveDestroy(uint32 ActorId);
@@ -57,7 +59,10 @@ private:
 	void RaiseNotifies(AActor& Actor, const std::vector<const FProperty*>& Changed);
 	void KeepPending(FPendingKey Key, std::span<const uint8> Bytes);
 	void DropPending(FPendingKey Key);
-	void ResolvePending(uint32 ArrivedId);
+	// Values waiting for an actor that arrived are read again once the message has been read.
+	void NoteArrival(uint32 ArrivedId);
+	void ResolveArrivals();
+	void ResolvePending(const FPendingKey& Key);
 
 	FEngineLog& Log;
 	FNetObjectMap& Map;
@@ -67,6 +72,8 @@ private:
 	TWeakObjectPtr<APlayerController> OwnController;
 	std::map<FPendingKey, FPendingValue> Pending;
 	std::unordered_multimap<uint32, FPendingKey> Waiting;
+	std::set<FPendingKey> Arrivals;
+	std::vector<FPendingKey> ArrivalOrder;
 	NetProtocol::FPropertyBlock Block;
 	FNetWriter Current;
 	FNetWriter After;

@@ -6,17 +6,26 @@
 #include "engine/object/WeakObjectPtr.h"
 
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 
-// What one connection was last sent of one actor: each replicated property's bytes, end to end, and where each
-// ends. An actor is open on the connection while it has an entry.
-struct FSentActorState
+// An actor's replicated properties as serialised: each one's bytes, end to end, and where each ends.
+struct FActorValues
 {
 	std::vector<uint8> Bytes;
 	std::vector<uint32> Ends;
+};
+
+// What one connection was last sent of one actor: the values the server shares among connections at Version, or,
+// when it was sent other values (opened early for a remote call, or passed over while not relevant), values of its
+// own. An actor is open on the connection while it has an entry.
+struct FSentActorState
+{
+	uint32 Version = 0;
+	std::unique_ptr<FActorValues> Own;
 };
 
 // One link between the server and a client (on a client: its link to the server). Owned by the network driver;

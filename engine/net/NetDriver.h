@@ -22,6 +22,8 @@ public:
 	virtual void TickDispatch(float DeltaSeconds) = 0;
 	// Sends what changed: called at the network update rate.
 	virtual void TickFlush(float DeltaSeconds) = 0;
+	// End of frame: what this frame sent leaves now rather than at the next frame's poll.
+	virtual void FlushTransport() {}
 
 	virtual int32 GetFunctionCallspace(AActor* Actor, UFunction* Function) = 0;
 	// Sends the call; false (with a log line) when it cannot go anywhere.

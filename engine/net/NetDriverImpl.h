@@ -38,6 +38,7 @@ public:
 	void SetWorld(UWorld* InWorld) override;
 	void TickDispatch(float DeltaSeconds) override;
 	void TickFlush(float DeltaSeconds) override;
+	void FlushTransport() override { GetTransport().Flush(); }
 	int32 GetFunctionCallspace(AActor* Actor, UFunction* Function) override;
 	bool ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms) override;
 	void NotifyActorDestroyed(AActor* Actor) override;

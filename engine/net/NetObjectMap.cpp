@@ -9,10 +9,15 @@ uint32 FNetObjectMap::GetId(const AActor* Actor) const
 	{
 		return 0;
 	}
+	if (Actor->NetIdCache.Map == this && Actor->NetIdCache.Id != 0)
+	{
+		return Actor->IsPendingKill() ? 0 : Actor->NetIdCache.Id;
+	}
 	const auto Found = Ids.find(Actor);
 	// An address can be reused after its actor was freed: the weak pointer tells the two apart.
 	if (Found != Ids.end() && FindActor(Found->second) == Actor)
 	{
+		Remember(*Actor, Found->second);
 		return Found->second;
 	}
 	if (!bAssignsIds || !IsValid(Actor) || !Actor->GetIsReplicated() || !Actor->HasAuthority())
@@ -22,7 +27,21 @@ uint32 FNetObjectMap::GetId(const AActor* Actor) const
 	const uint32 Id = NextId++;
 	Ids[Actor] = Id;
 	Actors[Id] = TWeakObjectPtr<AActor>(const_cast<AActor*>(Actor));
+	Remember(*Actor, Id);
 	return Id;
+}
+
+void FNetObjectMap::Remember(const AActor& Actor, uint32 Id) const
+{
+	Actor.NetIdCache = AActor::FNetIdCache{this, Id};
+}
+
+void FNetObjectMap::Forget(const AActor* Actor) const
+{
+	if (Actor && Actor->NetIdCache.Map == this)
+	{
+		Actor->NetIdCache = AActor::FNetIdCache{};
+	}
 }
 
 AActor* FNetObjectMap::FindActor(uint32 Id) const
@@ -33,8 +52,16 @@ AActor* FNetObjectMap::FindActor(uint32 Id) const
 
 void FNetObjectMap::Register(uint32 Id, AActor* Actor)
 {
+	if (AActor* Previous = FindActor(Id); Previous != Actor)
+	{
+		Forget(Previous);
+	}
 	Ids[Actor] = Id;
 	Actors[Id] = TWeakObjectPtr<AActor>(Actor);
+	if (Actor)
+	{
+		Remember(*Actor, Id);
+	}
 }
 
 void FNetObjectMap::Remove(const AActor* Actor)
@@ -42,6 +69,7 @@ void FNetObjectMap::Remove(const AActor* Actor)
 	const auto Found = Ids.find(Actor);
 	if (Found != Ids.end())
 	{
+		Forget(Actor);
 		Actors.erase(Found->second);
 		Ids.erase(Found);
 	}
@@ -49,6 +77,10 @@ void FNetObjectMap::Remove(const AActor* Actor)
 
 void FNetObjectMap::Clear()
 {
+	for (const auto& Entry : Actors)
+	{
+		Forget(Entry.second.Get());
+	}
 	Ids.clear();
 	Actors.clear();
 	Unresolved.clear();

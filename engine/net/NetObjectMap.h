@@ -33,6 +33,9 @@ public:
 	bool ReadObject(FNetReader& Reader, UObject*& OutObject) override;
 
 private:
+	void Remember(const AActor& Actor, uint32 Id) const;
+	void Forget(const AActor* Actor) const;
+
 	bool bAssignsIds;
 	// Ids are handed out on demand, even while serialising; that never changes what a reference means.
 	mutable uint32 NextId = 1;

@@ -8,6 +8,7 @@
 #include "engine/net/ReplicationLayouts.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -47,33 +48,93 @@ void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>&
 	}
 	for (AActor* Actor : World.GetActors())
 	{
-		if (!IsValid(Actor) || !Actor->GetIsReplicated())
+		if (IsValid(Actor) && Actor->GetIsReplicated())
 		{
-			continue;
-		}
-		const uint32 ActorId = Map.GetId(Actor);
-		bool bSerialised = false;
-		for (UNetConnection* Connection : Connections)
-		{
-			if (!IsRelevant(*Actor, *Connection))
-			{
-				continue;
-			}
-			if (!bSerialised)
-			{
-				Serialise(*Actor);
-				bSerialised = true;
-			}
-			if (WriteRecord(*Connection, *Actor, ActorId))
-			{
-				AppendToBatch(*Connection);
-			}
+			FlushActor(*Actor, Map.GetId(Actor), Connections);
 		}
 	}
 	for (UNetConnection* Connection : Connections)
 	{
 		SendBatch(*Connection);
 	}
+}
+
+void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const std::vector<UNetConnection*>& Connections)
+{
+	const bool bAnyRelevant = std::any_of(Connections.begin(), Connections.end(), [&](const UNetConnection* Connection) {
+		return IsRelevant(Actor, *Connection);
+	});
+	if (!bAnyRelevant)
+	{
+		return;
+	}
+	Serialise(Actor);
+	FSharedValues& Previous = SharedFor(ActorId);
+	const bool bChanged = FindChanged(Previous.Values, SharedChanged);
+	const uint32 NowVersion = Previous.Version + (bChanged ? 1 : 0);
+	for (UNetConnection* Connection : Connections)
+	{
+		auto& Open = Connection->GetOpenActors();
+		const auto Found = Open.find(ActorId);
+		if (!IsRelevant(Actor, *Connection))
+		{
+			// Left behind while the shared values move on: it keeps a copy of what it has.
+			if (Found != Open.end() && bChanged && !Found->second.Own && Found->second.Version == Previous.Version)
+			{
+				Found->second.Own = std::make_unique<FActorValues>(Previous.Values);
+			}
+			continue;
+		}
+		if (Found == Open.end())
+		{
+			WriteSpawn(*Connection, Actor, ActorId);
+			Remember(Open[ActorId], NowVersion);
+			AppendToBatch(*Connection);
+			continue;
+		}
+		if (WriteUpdateFor(ActorId, Found->second, Previous.Version, bChanged))
+		{
+			AppendToBatch(*Connection);
+		}
+		Remember(Found->second, NowVersion);
+	}
+	if (bChanged)
+	{
+		Previous.Values.Bytes.assign(Values.GetData().begin(), Values.GetData().end());
+		Previous.Values.Ends = Ends;
+		Previous.Version = NowVersion;
+	}
+}
+
+bool FServerReplicator::WriteUpdateFor(uint32 ActorId, const FSentActorState& State, uint32 SharedVersion, bool bSharedChanged)
+{
+	Record.Reset();
+	if (State.Own)
+	{
+		if (!FindChanged(*State.Own, OwnChanged))
+		{
+			return false;
+		}
+		WriteUpdate(ActorId, OwnChanged);
+		return true;
+	}
+	if (State.Version == SharedVersion)
+	{
+		if (!bSharedChanged)
+		{
+			return false;
+		}
+		WriteUpdate(ActorId, SharedChanged);
+		return true;
+	}
+	// Never expected: what the connection holds is unknown, so every value goes.
+	OwnChanged.clear();
+	for (size_t Index = 0; Index < Ends.size(); ++Index)
+	{
+		OwnChanged.push_back(static_cast<uint32>(Index));
+	}
+	WriteUpdate(ActorId, OwnChanged);
+	return true;
 }
 
 void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
@@ -84,11 +145,20 @@ void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
 		return;
 	}
 	Serialise(Actor);
-	if (WriteRecord(Connection, Actor, ActorId))
+	Record.Reset();
+	WriteSpawn(Connection, Actor, ActorId);
+	FSentActorState& State = Connection.GetOpenActors()[ActorId];
+	const FSharedValues& Previous = SharedFor(ActorId);
+	if (FindChanged(Previous.Values, OwnChanged))
 	{
-		AppendToBatch(Connection);
-		SendBatch(Connection);
+		State.Own = std::make_unique<FActorValues>(FActorValues{Values.GetData(), Ends});
 	}
+	else
+	{
+		State.Version = Previous.Version;
+	}
+	AppendToBatch(Connection);
+	SendBatch(Connection);
 }
 
 void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<UNetConnection*>& Connections)
@@ -97,6 +167,10 @@ void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<U
 	if (ActorId == 0)
 	{
 		return;
+	}
+	if (ActorId < Shared.size())
+	{
+		Shared[ActorId] = FSharedValues{};
 	}
 	for (UNetConnection* Connection : Connections)
 	{
@@ -122,21 +196,36 @@ void FServerReplicator::Serialise(const AActor& Actor)
 	}
 }
 
-bool FServerReplicator::WriteRecord(UNetConnection& Connection, const AActor& Actor, uint32 ActorId)
+FServerReplicator::FSharedValues& FServerReplicator::SharedFor(uint32 ActorId)
 {
-	Record.Reset();
-	auto& Open = Connection.GetOpenActors();
-	const auto Found = Open.find(ActorId);
-	if (Found == Open.end())
+	if (ActorId >= Shared.size())
 	{
-		WriteSpawn(Connection, Actor, ActorId, Open[ActorId]);
-		return true;
+		Shared.resize(ActorId + 1);
 	}
-	return WriteUpdate(ActorId, Found->second);
+	return Shared[ActorId];
 }
 
-void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId, FSentActorState& State)
+bool FServerReplicator::FindChanged(const FActorValues& Sent, std::vector<uint32>& OutChanged) const
 {
+	OutChanged.clear();
+	// The common case, nothing changed, costs one comparison.
+	if (SameBytes(Values.GetData(), Sent.Bytes) && Sent.Ends == Ends)
+	{
+		return false;
+	}
+	for (size_t Index = 0; Index < Ends.size(); ++Index)
+	{
+		if (Index >= Sent.Ends.size() || !SameBytes(Slice(Values.GetData(), Ends, Index), Slice(Sent.Bytes, Sent.Ends, Index)))
+		{
+			OutChanged.push_back(static_cast<uint32>(Index));
+		}
+	}
+	return true;
+}
+
+void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId)
+{
+	Record.Reset();
 	NetProtocol::FSpawnHeader Header;
 	Header.ClassPath = Actor.GetClass()->GetPathName().ToStdString();
 	Header.bAutonomous = &Actor == Connection.GetPlayerController();
@@ -150,38 +239,22 @@ void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Act
 	{
 		NetProtocol::WritePropertyValue(Record, static_cast<uint32>(Index), Slice(Values.GetData(), Ends, Index));
 	}
-	Remember(State);
 }
 
-bool FServerReplicator::WriteUpdate(uint32 ActorId, FSentActorState& State)
+void FServerReplicator::WriteUpdate(uint32 ActorId, const std::vector<uint32>& Indices)
 {
-	// The common case, nothing changed, costs one comparison.
-	if (SameBytes(Values.GetData(), State.Bytes) && State.Ends == Ends)
-	{
-		return false;
-	}
-	Changed.clear();
-	for (size_t Index = 0; Index < Ends.size(); ++Index)
-	{
-		if (Index >= State.Ends.size() || !SameBytes(Slice(Values.GetData(), Ends, Index), Slice(State.Bytes, State.Ends, Index)))
-		{
-			Changed.push_back(static_cast<uint32>(Index));
-		}
-	}
 	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Update, ActorId);
-	NetProtocol::WritePropertyCount(Record, static_cast<uint32>(Changed.size()));
-	for (const uint32 Index : Changed)
+	NetProtocol::WritePropertyCount(Record, static_cast<uint32>(Indices.size()));
+	for (const uint32 Index : Indices)
 	{
 		NetProtocol::WritePropertyValue(Record, Index, Slice(Values.GetData(), Ends, Index));
 	}
-	Remember(State);
-	return true;
 }
 
-void FServerReplicator::Remember(FSentActorState& State) const
+void FServerReplicator::Remember(FSentActorState& State, uint32 Version) const
 {
-	State.Bytes.assign(Values.GetData().begin(), Values.GetData().end());
-	State.Ends = Ends;
+	State.Version = Version;
+	State.Own.reset();
 }
 
 void FServerReplicator::AppendToBatch(UNetConnection& Connection)

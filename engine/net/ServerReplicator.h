@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/net/NetConnection.h"
 #include "engine/net/transport/NetBuffer.h"
 
 #include <vector>
@@ -9,13 +10,12 @@ class FEngineLog;
 class FMessageChannel;
 class FNetObjectMap;
 class FReplicationLayouts;
-class UNetConnection;
 class UWorld;
-struct FSentActorState;
 
-// The server's half of replication. Each flush serialises every replicated actor once and sends each connection
-// the actors it does not have yet (a spawn with every value) and the values that differ from what it was last
-// sent (an update). Records are batched per connection into messages within the transport's limit.
+// The server's half of replication. Each flush serialises every replicated actor once and compares it once with
+// what it was at the previous flush; each connection is sent the actors it does not have yet (a spawn with every
+// value) and the values that differ from what it was last sent (an update). Connections that hold the previous
+// values share them. Records are batched per connection into messages within the transport's limit.
 class FServerReplicator
 {
 public:
@@ -30,22 +30,37 @@ public:
 	static bool IsRelevant(const AActor& Actor, const UNetConnection& Connection);
 
 private:
+	// The values every connection at Version holds.
+	struct FSharedValues
+	{
+		FActorValues Values;
+		uint32 Version = 0;
+	};
+
+	void FlushActor(const AActor& Actor, uint32 ActorId, const std::vector<UNetConnection*>& Connections);
+	// Writes the update a connection needs into Record; false when it has every current value.
+	bool WriteUpdateFor(uint32 ActorId, const FSentActorState& State, uint32 SharedVersion, bool bSharedChanged);
 	void Serialise(const AActor& Actor);
-	// Appends the actor's record for this connection to Record; false when there is nothing to say.
-	bool WriteRecord(UNetConnection& Connection, const AActor& Actor, uint32 ActorId);
-	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId, FSentActorState& State);
-	bool WriteUpdate(uint32 ActorId, FSentActorState& State);
+	FSharedValues& SharedFor(uint32 ActorId);
+	// Fills OutChanged with the properties whose current values differ from Sent; false when none does.
+	bool FindChanged(const FActorValues& Sent, std::vector<uint32>& OutChanged) const;
+	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId);
+	void WriteUpdate(uint32 ActorId, const std::vector<uint32>& Indices);
+	void Remember(FSentActorState& State, uint32 Version) const;
 	void AppendToBatch(UNetConnection& Connection);
 	void SendBatch(UNetConnection& Connection);
-	void Remember(FSentActorState& State) const;
 
 	FEngineLog& Log;
 	FNetObjectMap& Map;
 	FReplicationLayouts& Layouts;
 	FMessageChannel& Channel;
+	// By actor id: the server hands ids out densely from 1.
+	std::vector<FSharedValues> Shared;
 	// The actor being replicated: its values end to end, and where each ends.
 	FNetWriter Values;
 	std::vector<uint32> Ends;
-	std::vector<uint32> Changed;
+	// Properties changed since the shared values, and since a connection's own.
+	std::vector<uint32> SharedChanged;
+	std::vector<uint32> OwnChanged;
 	FNetWriter Record;
 };

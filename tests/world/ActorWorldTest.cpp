@@ -151,6 +151,33 @@ TEST_F(ActorWorldTest, BeginOverlapIsReportedOncePerEntry)
 	EXPECT_EQ(Host->Entered, (TArray<AActor*>{Visitor, Visitor}));
 }
 
+// Turning on the spot leaves a sphere's overlaps as they were; switching overlap events on, or moving the other
+// side, still finds what is already there.
+TEST_F(ActorWorldTest, OverlapsFollowSettingsAndMovesButNotTurns)
+{
+	World->BeginPlay();
+	ABall* Host = Spawn(FVector::ZeroVector);
+	ABall* Visitor = Spawn(FVector(5000, 0, 0));
+	Visitor->Volume->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Visitor->Mesh->SetCollisionResponseToChannel(ECC_WorldDynamic, ECR_Overlap);
+	Visitor->SetActorLocation(FVector(100, 0, 0));
+	EXPECT_TRUE(Host->Entered.IsEmpty());
+	Visitor->Mesh->SetGenerateOverlapEvents(true);
+	EXPECT_EQ(Host->Entered, (TArray<AActor*>{Visitor}));
+	for (float Yaw : {10.f, 90.f, 180.f})
+	{
+		Visitor->SetActorRotation(FRotator(0, Yaw, 0));
+	}
+	EXPECT_EQ(Host->Entered, (TArray<AActor*>{Visitor}));
+	EXPECT_TRUE(Host->Volume->IsOverlappingComponent(Visitor->Mesh));
+	Visitor->Mesh->SetGenerateOverlapEvents(false);
+	EXPECT_FALSE(Host->Volume->IsOverlappingComponent(Visitor->Mesh));
+	Visitor->Mesh->SetGenerateOverlapEvents(true);
+	Host->SetActorLocation(FVector(2000, 0, 0));
+	Host->SetActorLocation(FVector(50, 0, 0));
+	EXPECT_EQ(Host->Entered, (TArray<AActor*>{Visitor, Visitor, Visitor}));
+}
+
 TEST_F(ActorWorldTest, OneShotTimersFireOnceEachAfterTheirDelay)
 {
 	World->BeginPlay();

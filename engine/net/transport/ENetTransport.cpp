@@ -157,6 +157,14 @@ void FENetTransport::Poll(std::vector<FTransportEvent>& Out)
 	Host->Flush();
 }
 
+void FENetTransport::Flush()
+{
+	if (Host)
+	{
+		Host->Flush();
+	}
+}
+
 size_t FENetTransport::GetMaxUnreliableSize() const
 {
 	return Host ? std::min(NetTransportLimits::MaxUnreliableSize, Host->GetMaxUnfragmentedSize())

@@ -36,6 +36,7 @@ public:
 	bool Send(FConnectionId To, ENetChannel Channel, std::span<const uint8> Data) override;
 	void Disconnect(FConnectionId Connection) override;
 	void Poll(std::vector<FTransportEvent>& Out) override;
+	void Flush() override;
 	size_t GetMaxUnreliableSize() const override;
 	size_t GetMaxMessageSize() const override { return NetTransportLimits::MaxMessageSize; }
 	FTransportStats GetStats(FConnectionId Connection) const override;

@@ -68,6 +68,8 @@ public:
 	virtual void Disconnect(FConnectionId Connection) = 0;
 	// Pumps the transport and appends the events that happened since the last poll.
 	virtual void Poll(std::vector<FTransportEvent>& Out) = 0;
+	// Puts what was sent since the last poll on the wire now; a transport that delivers at once needs nothing.
+	virtual void Flush() {}
 	virtual size_t GetMaxUnreliableSize() const = 0;
 	virtual size_t GetMaxMessageSize() const = 0;
 	// Zeros for a connection that is unknown or already gone.

@@ -1,0 +1,75 @@
+// World transforms are kept between changes; each change of a place, an attachment or a mesh's sockets must reach
+// everything attached below.
+#include "engine/actor/StaticMeshComponent.h"
+#include "engine/framework/Machine.h"
+#include "engine/object/NewObject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+const UStaticMesh HighSocketMesh = [] {
+	UStaticMesh Mesh;
+	Mesh.Sockets.Add(FMeshSocket{FName("Slot"), FTransform(FRotator(0, 90, 0), FVector(0, 0, 100))});
+	return Mesh;
+}();
+const UStaticMesh LowSocketMesh = [] {
+	UStaticMesh Mesh;
+	Mesh.Sockets.Add(FMeshSocket{FName("Slot"), FTransform(FRotator::ZeroRotator, FVector(0, 0, -50))});
+	return Mesh;
+}();
+
+// What the world transform is without any cache: the chain of relative transforms up to the root.
+FTransform Rebuilt(const USceneComponent& Component)
+{
+	const FTransform Relative = Component.GetRelativeTransform();
+	const USceneComponent* Parent = Component.GetAttachParent();
+	return Parent ? Relative * Parent->GetSocketTransform(Component.GetAttachSocketName()) : Relative;
+}
+
+void ExpectSame(const FTransform& Expected, const FTransform& Actual, const char* Step)
+{
+	EXPECT_TRUE(Expected.GetLocation().Equals(Actual.GetLocation(), 1e-3f)) << Step;
+	EXPECT_TRUE(Expected.Rotator().Equals(Actual.Rotator(), 1e-3f)) << Step;
+	EXPECT_TRUE(Expected.GetScale3D().Equals(Actual.GetScale3D(), 1e-4f)) << Step;
+}
+
+TEST(TransformCache, FollowsEveryChangeAboveAComponent)
+{
+	FMachine Machine("cache");
+	UStaticMeshComponent* Root = NewObject<UStaticMeshComponent>(Machine, nullptr);
+	UStaticMeshComponent* Middle = NewObject<UStaticMeshComponent>(Machine, nullptr);
+	USceneComponent* Leaf = NewObject<USceneComponent>(Machine, nullptr);
+	UStaticMeshComponent* OtherRoot = NewObject<UStaticMeshComponent>(Machine, nullptr);
+	Root->SetStaticMesh(&HighSocketMesh);
+	Middle->SetupAttachment(Root, FName("Slot"));
+	Leaf->SetupAttachment(Middle);
+	Leaf->SetRelativeLocation(FVector(10, 0, 0));
+	OtherRoot->SetRelativeLocation(FVector(0, 500, 0));
+
+	const std::vector<std::pair<const char*, std::function<void()>>> Steps = {
+		{"root moved", [&] { Root->SetWorldLocation(FVector(100, 200, 300)); }},
+		{"root turned", [&] { Root->SetWorldRotation(FRotator(0, 45, 0)); }},
+		{"root scaled", [&] { Root->SetRelativeScale3D(FVector(2, 2, 2)); }},
+		{"root moved by an offset", [&] { Root->AddLocalOffset(FVector(5, 0, 0)); }},
+		{"middle moved and turned", [&] { Middle->SetRelativeLocationAndRotation(FVector(1, 2, 3), FRotator(10, 0, 0)); }},
+		{"root's sockets changed", [&] { Root->SetStaticMesh(&LowSocketMesh); }},
+		{"middle attached elsewhere", [&] { Middle->AttachToComponent(OtherRoot, FAttachmentTransformRules::SnapToTargetNotIncludingScale); }},
+		{"new parent moved", [&] { OtherRoot->SetRelativeTransform(FTransform(FRotator(0, 0, 30), FVector(7, 8, 9))); }},
+		{"middle detached", [&] { Middle->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform); }},
+		{"old parent moved after the detach", [&] { OtherRoot->SetWorldLocation(FVector(-100, 0, 0)); }},
+	};
+	for (const auto& [Name, Change] : Steps)
+	{
+		// Read first, so that every transform is cached when the change comes.
+		(void)Leaf->GetComponentTransform();
+		Change();
+		ExpectSame(Rebuilt(*Root), Root->GetComponentTransform(), Name);
+		ExpectSame(Rebuilt(*Middle), Middle->GetComponentTransform(), Name);
+		ExpectSame(Rebuilt(*Leaf), Leaf->GetComponentTransform(), Name);
+	}
+}
+}
