@@ -2,6 +2,9 @@
 
 #include "engine/core/Array.h"
 
+#include <functional>
+#include <unordered_map>
+
 // A key-value pair as the engine's map iterates it.
 template <class K, class V>
 struct TPair
@@ -12,7 +15,8 @@ struct TPair
 };
 
 // The engine's map, iterated in the order in which keys were first added (a new value keeps the key's place).
-// The game's maps are small (three docking slots, one entry per planet), so a linear search is the right trade.
+// Most of the game's maps are tiny (three docking slots), where a scan beats hashing; past a few entries (one per
+// planet of a level) a hash index from key to position keeps lookups and adds constant-time.
 template <class K, class V>
 class TMap
 {
@@ -27,7 +31,7 @@ public:
 			*Existing = Value;
 			return *Existing;
 		}
-		return Pairs[Pairs.Add(PairType{Key, Value})].Value;
+		return Append(Key, Value);
 	}
 	V& FindOrAdd(const K& Key)
 	{
@@ -35,18 +39,12 @@ public:
 		{
 			return *Existing;
 		}
-		return Pairs[Pairs.Add(PairType{Key, V{}})].Value;
+		return Append(Key, V{});
 	}
 	V* Find(const K& Key)
 	{
-		for (PairType& Pair : Pairs)
-		{
-			if (Pair.Key == Key)
-			{
-				return &Pair.Value;
-			}
-		}
-		return nullptr;
+		const int32 Index = IndexOf(Key);
+		return Index == INDEX_NONE ? nullptr : &Pairs[Index].Value;
 	}
 	const V* Find(const K& Key) const { return const_cast<TMap*>(this)->Find(Key); }
 	V FindRef(const K& Key) const
@@ -63,25 +61,79 @@ public:
 	}
 	int32 Remove(const K& Key)
 	{
-		for (int32 Index = 0; Index < Pairs.Num(); ++Index)
+		const int32 Index = IndexOf(Key);
+		if (Index == INDEX_NONE)
 		{
-			if (Pairs[Index].Key == Key)
-			{
-				Pairs.RemoveAt(Index);
-				return 1;
-			}
+			return 0;
 		}
-		return 0;
+		Pairs.RemoveAt(Index);
+		RebuildIndex();
+		return 1;
 	}
-	void Empty() { Pairs.Empty(); }
+	void Empty()
+	{
+		Pairs.Empty();
+		Positions.clear();
+	}
 
 	friend bool operator==(const TMap& A, const TMap& B) { return A.Pairs == B.Pairs; }
 
+	// Values may change through these; keys must not, as the index is keyed on them.
 	auto begin() { return Pairs.begin(); }
 	auto end() { return Pairs.end(); }
 	auto begin() const { return Pairs.begin(); }
 	auto end() const { return Pairs.end(); }
 
 private:
+	static constexpr int32 ScanLimit = 8;
+
+	bool IsIndexed() const { return Pairs.Num() > ScanLimit; }
+
+	int32 IndexOf(const K& Key) const
+	{
+		if (IsIndexed())
+		{
+			const auto Found = Positions.find(Key);
+			return Found == Positions.end() ? INDEX_NONE : Found->second;
+		}
+		for (int32 Index = 0; Index < Pairs.Num(); ++Index)
+		{
+			if (Pairs[Index].Key == Key)
+			{
+				return Index;
+			}
+		}
+		return INDEX_NONE;
+	}
+
+	V& Append(const K& Key, const V& Value)
+	{
+		const int32 Index = Pairs.Add(PairType{Key, Value});
+		if (Pairs.Num() == ScanLimit + 1)
+		{
+			RebuildIndex();
+		}
+		else if (IsIndexed())
+		{
+			Positions.emplace(Key, Index);
+		}
+		return Pairs[Index].Value;
+	}
+
+	void RebuildIndex()
+	{
+		Positions.clear();
+		if (!IsIndexed())
+		{
+			return;
+		}
+		Positions.reserve(Pairs.Num());
+		for (int32 Index = 0; Index < Pairs.Num(); ++Index)
+		{
+			Positions.emplace(Pairs[Index].Key, Index);
+		}
+	}
+
 	TArray<PairType> Pairs;
+	std::unordered_map<K, int32> Positions;
 };

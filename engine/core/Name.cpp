@@ -2,16 +2,24 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
+// Looked up by view, so a name that exists already costs no allocation (spawning makes names by the thousand).
+struct FTextHash
+{
+	using is_transparent = void;
+	size_t operator()(std::string_view Text) const noexcept { return std::hash<std::string_view>()(Text); }
+};
+
 struct FNamePool
 {
 	std::mutex Lock;
 	std::vector<std::string> Texts{"None"};
-	std::unordered_map<std::string, uint32> Indices{{"None", 0}, {"", 0}};
+	std::unordered_map<std::string, uint32, FTextHash, std::equal_to<>> Indices{{"None", 0}, {"", 0}};
 };
 
 FNamePool& Pool()
@@ -29,12 +37,15 @@ FName::FName(const char* Text)
 	}
 	FNamePool& P = Pool();
 	std::lock_guard Guard(P.Lock);
-	auto [It, bAdded] = P.Indices.try_emplace(Text, static_cast<uint32>(P.Texts.size()));
-	if (bAdded)
+	const std::string_view View(Text);
+	if (const auto Found = P.Indices.find(View); Found != P.Indices.end())
 	{
-		P.Texts.emplace_back(Text);
+		Index = Found->second;
+		return;
 	}
-	Index = It->second;
+	Index = static_cast<uint32>(P.Texts.size());
+	P.Texts.emplace_back(View);
+	P.Indices.emplace(P.Texts.back(), Index);
 }
 
 FString FName::ToString() const

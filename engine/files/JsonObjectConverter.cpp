@@ -41,7 +41,7 @@ bool FJsonObjectConverter::JsonObjectToUStruct(const FJsonObject& JsonObject, co
 	const std::shared_ptr<void> Scratch = Struct->New();
 	Struct->CopyValue(Scratch.get(), OutStruct);
 	FJsonPropertyReader Reader(CheckFlags, SkipFlags);
-	if (!Reader.ReadRecord(JsonObject.GetJson(), *Struct, Scratch.get(), FString()))
+	if (!Reader.ReadRecord(JsonObject.GetJson(), *Struct, Scratch.get(), FJsonPath{}))
 	{
 		Log.Warning("JsonObjectToUStruct: cannot fill {}: {}; left unchanged", Struct->GetName(), Reader.GetError());
 		return false;

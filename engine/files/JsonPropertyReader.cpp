@@ -35,16 +35,6 @@ EJson ExpectedJsonType(EPropertyKind Kind)
 	}
 }
 
-FString MemberPath(const FString& Path, const FString& Member)
-{
-	return Path.IsEmpty() ? Member : Path + "." + Member;
-}
-
-FString ElementPath(const FString& Path, size_t Index)
-{
-	return Path + "[" + FString(std::to_string(Index)) + "]";
-}
-
 template <class T>
 void Store(void* Destination, T Value)
 {
@@ -62,6 +52,21 @@ bool EnumeratorMatches(const FString& Qualified, const FString& Given)
 }
 }
 
+FString FJsonPath::ToString() const
+{
+	if (!Parent)
+	{
+		return FString();
+	}
+	const FString Above = Parent->ToString();
+	if (!Member && !MemberText)
+	{
+		return Above + "[" + FString(std::to_string(Index)) + "]";
+	}
+	const FString Name = Member ? *Member : FString(MemberText);
+	return Above.IsEmpty() ? Name : Above + "." + Name;
+}
+
 bool FJsonPropertyReader::ShouldRead(const FProperty& Property) const
 {
 	const uint64 Check = static_cast<uint64>(CheckFlags);
@@ -69,7 +74,7 @@ bool FJsonPropertyReader::ShouldRead(const FProperty& Property) const
 	return (Check == 0 || Property.HasAnyFlags(Check)) && !Property.HasAnyFlags(Skip);
 }
 
-bool FJsonPropertyReader::ReadRecord(const nlohmann::json& Object, const UScriptStruct& Struct, void* Record, const FString& Path)
+bool FJsonPropertyReader::ReadRecord(const nlohmann::json& Object, const UScriptStruct& Struct, void* Record, const FJsonPath& Path)
 {
 	for (const FProperty* Property : Struct.GetAllProperties())
 	{
@@ -83,7 +88,7 @@ bool FJsonPropertyReader::ReadRecord(const nlohmann::json& Object, const UScript
 		{
 			continue;
 		}
-		if (!ReadValue(*Member, *Property->GetType(), Property->GetValuePtr(Record), MemberPath(Path, Name)))
+		if (!ReadValue(*Member, *Property->GetType(), Property->GetValuePtr(Record), Path.ChildMember(Name)))
 		{
 			return false;
 		}
@@ -91,7 +96,7 @@ bool FJsonPropertyReader::ReadRecord(const nlohmann::json& Object, const UScript
 	return true;
 }
 
-bool FJsonPropertyReader::ReadValue(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FString& Path)
+bool FJsonPropertyReader::ReadValue(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
 {
 	const EJson Expected = ExpectedJsonType(Type.Kind);
 	if (Expected == EJson::None)
@@ -121,7 +126,7 @@ bool FJsonPropertyReader::ReadValue(const nlohmann::json& Value, const FProperty
 	}
 }
 
-bool FJsonPropertyReader::ReadScalar(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FString& Path)
+bool FJsonPropertyReader::ReadScalar(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
 {
 	switch (Type.Kind)
 	{
@@ -152,7 +157,7 @@ bool FJsonPropertyReader::ReadScalar(const nlohmann::json& Value, const FPropert
 }
 
 template <class T>
-bool FJsonPropertyReader::ReadIntegerAs(const nlohmann::json& Value, void* Destination, const FString& Path)
+bool FJsonPropertyReader::ReadIntegerAs(const nlohmann::json& Value, void* Destination, const FJsonPath& Path)
 {
 	int64 Integer = 0;
 	const int64 Min = std::numeric_limits<T>::min();
@@ -166,7 +171,7 @@ bool FJsonPropertyReader::ReadIntegerAs(const nlohmann::json& Value, void* Desti
 	return true;
 }
 
-bool FJsonPropertyReader::ReadEnum(const nlohmann::json& Value, UEnum& Enum, void* Destination, const FString& Path)
+bool FJsonPropertyReader::ReadEnum(const nlohmann::json& Value, UEnum& Enum, void* Destination, const FJsonPath& Path)
 {
 	// Compared as text, not looked up as a name, so that unknown enumerators in a file intern nothing.
 	const FString Given(Value.get<std::string>());
@@ -181,7 +186,7 @@ bool FJsonPropertyReader::ReadEnum(const nlohmann::json& Value, UEnum& Enum, voi
 	return Fail(Path, FString("'") + Given + "' names no enumerator of " + Enum.GetFName().ToString());
 }
 
-bool FJsonPropertyReader::ReadArray(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FString& Path)
+bool FJsonPropertyReader::ReadArray(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
 {
 	if (Value.size() > static_cast<size_t>(std::numeric_limits<int32>::max()))
 	{
@@ -193,7 +198,7 @@ bool FJsonPropertyReader::ReadArray(const nlohmann::json& Value, const FProperty
 	for (size_t Index = 0; Index < Value.size(); ++Index)
 	{
 		const nlohmann::json& Element = Value[Index];
-		if (!Element.is_null() && !ReadValue(Element, *Type.Inner, Type.ArrayAt(Destination, static_cast<int32>(Index)), ElementPath(Path, Index)))
+		if (!Element.is_null() && !ReadValue(Element, *Type.Inner, Type.ArrayAt(Destination, static_cast<int32>(Index)), Path.ChildElement(Index)))
 		{
 			return false;
 		}
@@ -202,7 +207,7 @@ bool FJsonPropertyReader::ReadArray(const nlohmann::json& Value, const FProperty
 }
 
 bool FJsonPropertyReader::ReadFloatComponents(const nlohmann::json& Value, std::initializer_list<std::pair<const char*, float*>> Components,
-	const FString& Path)
+	const FJsonPath& Path)
 {
 	for (const auto& [Name, Component] : Components)
 	{
@@ -211,7 +216,7 @@ bool FJsonPropertyReader::ReadFloatComponents(const nlohmann::json& Value, std::
 		{
 			continue;
 		}
-		const FString ComponentPath = MemberPath(Path, Name);
+		const FJsonPath ComponentPath = Path.ChildMember(Name);
 		if (!Member->is_number())
 		{
 			return Fail(ComponentPath, FString("expected a number, found ") + JsonTypeName(JsonTypeOf(*Member)));
@@ -224,8 +229,8 @@ bool FJsonPropertyReader::ReadFloatComponents(const nlohmann::json& Value, std::
 	return true;
 }
 
-bool FJsonPropertyReader::Fail(const FString& Path, const FString& Reason)
+bool FJsonPropertyReader::Fail(const FJsonPath& Path, const FString& Reason)
 {
-	Error = FString("field '") + Path + "': " + Reason;
+	Error = FString("field '") + Path.ToString() + "': " + Reason;
 	return false;
 }

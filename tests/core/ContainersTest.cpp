@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 TEST(TArray, AddAppendsEvenWhenPresentAndAddUniqueDoesNot)
 {
 	TArray<int32> A{1, 2};
@@ -53,6 +56,58 @@ TEST(TMap, IteratesInTheOrderKeysWereFirstAdded)
 	EXPECT_EQ(M.Find(2), nullptr);
 	EXPECT_EQ(M.Remove(5), 1);
 	EXPECT_EQ(M.Num(), 2);
+}
+
+TEST(TMap, LargeMapsKeepTheirOrderAcrossAddsOverwritesAndRemovals)
+{
+	// Keys in a scrambled order, past the size where the map starts to index them.
+	TMap<int32, int32> M;
+	std::vector<int32> Expected;
+	for (int32 Step = 0; Step < 200; ++Step)
+	{
+		const int32 Key = (Step * 37) % 200;
+		M.Add(Key, Step);
+		Expected.push_back(Key);
+	}
+	M.Add(74, -1); // a new value keeps the key's place
+	EXPECT_EQ(M.FindOrAdd(37), 1);
+	for (const int32 Key : {0, 74, 199, 5, 6, 7, 8, 9, 10})
+	{
+		EXPECT_EQ(M.Remove(Key), 1);
+		EXPECT_EQ(M.Remove(Key), 0);
+		Expected.erase(std::find(Expected.begin(), Expected.end(), Key));
+	}
+	std::vector<int32> Keys;
+	for (const auto& Pair : M)
+	{
+		Keys.push_back(Pair.Key);
+		EXPECT_EQ(*M.Find(Pair.Key), Pair.Value);
+		EXPECT_EQ(M.FindRef(Pair.Key), Pair.Value);
+	}
+	EXPECT_EQ(Keys, Expected);
+	EXPECT_EQ(M.Find(74), nullptr);
+	EXPECT_FALSE(M.Contains(200));
+	EXPECT_EQ(M[37], 1);
+
+	// Shrunk back below that size and grown again, every key is still found where it was put.
+	while (M.Num() > 3)
+	{
+		M.Remove(Keys.back());
+		Keys.pop_back();
+	}
+	for (int32 Key = 1000; Key < 1020; ++Key)
+	{
+		M.FindOrAdd(Key) = Key * 2;
+	}
+	for (int32 Key = 1000; Key < 1020; ++Key)
+	{
+		EXPECT_EQ(M.FindRef(Key), Key * 2);
+	}
+	EXPECT_EQ(M.Num(), 23);
+	EXPECT_TRUE(M.Contains(Keys.front()));
+	M.Empty();
+	EXPECT_FALSE(M.Contains(1000));
+	EXPECT_EQ(M.Num(), 0);
 }
 
 TEST(FName, InternedAndNoneByDefault)
