@@ -95,8 +95,7 @@ void FCollisionGrid::Move(uint32 Slot, const FCellRange& From, const FCellRange&
 
 const std::vector<uint32>* FCollisionGrid::SlotsIn(const FCellCoord& Cell) const
 {
-	const auto Found = Cells.find(KeyOf(Cell));
-	return Found == Cells.end() ? nullptr : &Found->second;
+	return Cells.Find(KeyOf(Cell));
 }
 
 uint64 FCollisionGrid::KeyOf(const FCellCoord& Cell)
@@ -108,26 +107,26 @@ uint64 FCollisionGrid::KeyOf(const FCellCoord& Cell)
 
 void FCollisionGrid::AddToCell(uint32 Slot, const FCellCoord& Cell)
 {
-	Cells[KeyOf(Cell)].push_back(Slot);
+	Cells.FindOrAdd(KeyOf(Cell)).push_back(Slot);
 }
 
 void FCollisionGrid::RemoveFromCell(uint32 Slot, const FCellCoord& Cell)
 {
-	const auto Found = Cells.find(KeyOf(Cell));
-	if (Found == Cells.end())
+	const uint64 Key = KeyOf(Cell);
+	std::vector<uint32>* Slots = Cells.Find(Key);
+	if (!Slots)
 	{
 		return;
 	}
-	std::vector<uint32>& Slots = Found->second;
-	const auto It = std::find(Slots.begin(), Slots.end(), Slot);
-	if (It != Slots.end())
+	const auto It = std::find(Slots->begin(), Slots->end(), Slot);
+	if (It != Slots->end())
 	{
-		*It = Slots.back();
-		Slots.pop_back();
+		*It = Slots->back();
+		Slots->pop_back();
 	}
 	// Empty cells are dropped so a wandering proxy does not leave a trail of them behind.
-	if (Slots.empty())
+	if (Slots->empty())
 	{
-		Cells.erase(Found);
+		Cells.Remove(Key);
 	}
 }

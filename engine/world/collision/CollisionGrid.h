@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/math/Vector.h"
+#include "engine/world/collision/CellTable.h"
 
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 struct FCellCoord
@@ -61,7 +61,7 @@ private:
 
 	float CellSize;
 	int32 MaxCellsPerProxy;
-	std::unordered_map<uint64, std::vector<uint32>> Cells;
+	FCellTable Cells;
 };
 
 // Calls Visit(Cell) for every cell of Range, X fastest.
