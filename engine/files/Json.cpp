@@ -151,7 +151,8 @@ FString Printable(const std::string& Message)
 
 bool Refuse(TJsonReader<>& Reader, FString Reason)
 {
-	FLogContext::Current().Warning("JSON: {}", Reason);
+	FEngineLog& Log = FLogContext::Current();
+	Log.Warning("JSON{}: {}", Log.FileOfText(Reader.GetText().ToStdString()), Reason);
 	Reader.SetErrorMessage(std::move(Reason));
 	return false;
 }
