@@ -5,11 +5,11 @@
 
 class FEngineLog;
 
-// Lines from standard input without ever blocking the frame loop.
+// Lines from standard input (or another descriptor) without ever blocking the frame loop.
 class FStdinLines
 {
 public:
-	explicit FStdinLines(FEngineLog& InLog) : Log(InLog) {}
+	explicit FStdinLines(FEngineLog& InLog, int InFd = 0) : Log(InLog), Fd(InFd) {}
 
 	// The next complete line, if one has arrived.
 	std::optional<std::string> Next();
@@ -19,6 +19,7 @@ private:
 	void ReadAvailable();
 
 	FEngineLog& Log;
+	int Fd;
 	std::string Pending;
 	bool bClosed = false;
 	bool bDiscarding = false;
