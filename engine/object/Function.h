@@ -57,6 +57,10 @@ public:
 
 	// Written by the class builder only.
 	FName Name;
+	// A console command's one line for the console's help.
+	FString Description;
+	// A console command's longer help, made when asked (a list that depends on the object), or none.
+	std::function<FString(const UObject*)> Details;
 	uint32 Flags = FUNC_None;
 	UClass* OwnerClass = nullptr;
 	TArray<FFunctionParam> Params;
