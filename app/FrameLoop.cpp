@@ -2,7 +2,7 @@
 
 #include "MachineReport.h"
 #include "SessionWatch.h"
-#include "StdinLines.h"
+#include "ConsoleInput.h"
 
 #include "engine/framework/Machine.h"
 #include "engine/input/Console.h"
@@ -32,7 +32,7 @@ bool StopSignalPending()
 	return sigtimedwait(&Signals, nullptr, &NoWait) > 0;
 }
 
-void FFrameLoop::RunInput(float DeltaSeconds, FConsoleScript* Script, FStdinLines* Stdin)
+void FFrameLoop::RunInput(float DeltaSeconds, FConsoleScript* Script, IConsoleInput* Stdin)
 {
 	if (Script)
 	{
@@ -49,7 +49,7 @@ void FFrameLoop::RunInput(float DeltaSeconds, FConsoleScript* Script, FStdinLine
 	}
 }
 
-FLoopEnd FFrameLoop::Run(const FProgramOptions& Options, FConsoleScript* Script, FStdinLines* Stdin, FSessionWatch* Watch)
+FLoopEnd FFrameLoop::Run(const FProgramOptions& Options, FConsoleScript* Script, IConsoleInput* Stdin, FSessionWatch* Watch)
 {
 	using FClock = std::chrono::steady_clock;
 	const auto Frame = std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(FrameSeconds));

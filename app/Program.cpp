@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "LineEditor.h"
 #include "SessionWatch.h"
 #include "StdinLines.h"
 
@@ -8,6 +9,10 @@
 #include "engine/input/Console.h"
 #include "engine/input/ConsoleScript.h"
 #include "game/Orvalis_GameInstance.h"
+
+#include <memory>
+
+#include <unistd.h>
 
 FMachineSettings FProgram::MakeSettings() const
 {
@@ -44,7 +49,16 @@ FLoopEnd FProgram::Run(int StdinFd)
 	{
 		Console.Exec("Join " + *Options.JoinAddress);
 	}
-	FStdinLines Stdin(Machine.GetLog(), StdinFd);
+	// A terminal gets the line editor; --stdin keeps plain lines for scripts and pipes.
+	std::unique_ptr<IConsoleInput> Input;
+	if (Options.bReadStdin)
+	{
+		Input = std::make_unique<FStdinLines>(Machine.GetLog(), StdinFd);
+	}
+	else if (StdinFd == STDIN_FILENO && isatty(STDIN_FILENO))
+	{
+		Input = std::make_unique<FLineEditor>(Machine);
+	}
 	FSessionWatch Watch(Machine, Options);
-	return FFrameLoop(Machine, Console).Run(Options, Script ? &*Script : nullptr, Options.bReadStdin ? &Stdin : nullptr, &Watch);
+	return FFrameLoop(Machine, Console).Run(Options, Script ? &*Script : nullptr, Input.get(), &Watch);
 }

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "ConsoleInput.h"
+
 #include <optional>
 #include <string>
 
 class FEngineLog;
 
 // Lines from standard input (or another descriptor) without ever blocking the frame loop.
-class FStdinLines
+class FStdinLines final : public IConsoleInput
 {
 public:
 	explicit FStdinLines(FEngineLog& InLog, int InFd = 0) : Log(InLog), Fd(InFd) {}
 
-	// The next complete line, if one has arrived.
-	std::optional<std::string> Next();
-	bool IsClosed() const { return bClosed && Pending.empty(); }
+	std::optional<std::string> Next() override;
+	bool IsClosed() const override { return bClosed && Pending.empty(); }
 
 private:
 	void ReadAvailable();

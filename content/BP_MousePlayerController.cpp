@@ -10,6 +10,7 @@ IMPLEMENT_CLASS(ABP_MousePlayerController, "/Game/Blueprints")
 void ABP_MousePlayerController::DescribeClass(TClassBuilder<ABP_MousePlayerController>& Class)
 {
 	Class.Implements("ReceiveBeginPlay", &ABP_MousePlayerController::OnBeginPlay)
+		.Implements("ReceiveTick", &ABP_MousePlayerController::OnTick)
 		.Function("TakeArrivedPlayerState", &ABP_MousePlayerController::TakeArrivedPlayerState)
 		.Command("Ready", &ABP_MousePlayerController::Ready, "declares you ready for the end of the phase", {}, FUNC_BlueprintCallable)
 		.Command("status", &ABP_MousePlayerController::Status, "the round, the phase, your resources, and whom the phase waits for")
@@ -24,6 +25,9 @@ void ABP_MousePlayerController::DescribeClass(TClassBuilder<ABP_MousePlayerContr
 		.Command("build", &ABP_MousePlayerController::Build, "Construct phase: the selected unit builds a unit of the class",
 			{"Class"})
 		.CommandDetails("build", &ABP_MousePlayerController::BuildDetails)
+		.CommandCompletions("build", &ABP_MousePlayerController::CompleteBuild)
+		.CommandCompletions("click", &ABP_MousePlayerController::CompleteClick)
+		.CommandCompletions("dock", &ABP_MousePlayerController::CompleteDock)
 		.Command("mothership", &ABP_MousePlayerController::Mothership, "Construct phase: orders the mothership at your home planet")
 		.Command("skip", &ABP_MousePlayerController::Skip, "the host only: ends the phase at once")
 		.Command("map", &ABP_MousePlayerController::Map, "writes what you see as an SVG picture to the file", {"File"})
@@ -37,6 +41,8 @@ void ABP_MousePlayerController::DescribeClass(TClassBuilder<ABP_MousePlayerContr
 
 ABP_MousePlayerController::ABP_MousePlayerController()
 {
+	// The HUD's news is checked every frame.
+	PrimaryActorTick.bCanEverTick = true;
 	BomberToSpawn = ABP_Bomber::StaticClass();
 	HunterToSpawn = ABP_Hunter::StaticClass();
 	ScoutToSpawn = ABP_Scout::StaticClass();
@@ -52,6 +58,19 @@ ABP_MousePlayerController::ABP_MousePlayerController()
 void ABP_MousePlayerController::OnBeginPlay()
 {
 	RepPlayerState.AddDynamic(this, &ABP_MousePlayerController::TakeArrivedPlayerState);
+}
+
+void ABP_MousePlayerController::OnTick(float DeltaSeconds)
+{
+	// Every player's controller exists on the host; only the local one has a HUD.
+	if (!IsLocalController())
+	{
+		return;
+	}
+	for (const FString& Line : News.Update(*this))
+	{
+		GetLog().Log("{}", Line);
+	}
 }
 
 void ABP_MousePlayerController::Ready()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/HudNews.h"
 #include "game/MousePlayerController.h"
 
 #include <fmt/format.h>
@@ -19,6 +20,8 @@ public:
 	ABP_MousePlayerController();
 
 	void OnBeginPlay();
+	// The HUD's news of the frame: arrivals, losses, takeovers and units coming into sight, on the log.
+	void OnTick(float DeltaSeconds);
 	// The HUD's ready button: declares this player ready for the end of the phase (a console command here).
 	void Ready();
 	void TakeArrivedPlayerState();
@@ -46,6 +49,10 @@ public:
 	void Skip();
 	void Map(FString Path);
 	FString BuildDetails() const;
+	// The console's completion of the arguments of click, build and dock.
+	TArray<FString> CompleteClick(const TArray<FString>& Typed) const;
+	TArray<FString> CompleteBuild(const TArray<FString>& Typed) const;
+	TArray<FString> CompleteDock(const TArray<FString>& Typed) const;
 
 	// The unit classes the player can build, by the word `build` takes.
 	TArray<TSubclassOf<AUnit>> BuildableClasses() const;
@@ -73,4 +80,6 @@ private:
 	// The selected unit when it is the player's own; otherwise null, with the reason said.
 	AUnit* OwnSelection(const char* What);
 	float PromisedResources(const AUnit* Except) const;
+
+	FHudNews News;
 };

@@ -475,3 +475,54 @@ void ABP_MousePlayerController::Map(FString Path)
 		Say("map: {}", Error);
 	}
 }
+
+TArray<FString> ABP_MousePlayerController::CompleteClick(const TArray<FString>& Typed) const
+{
+	if (Typed.Num() == 0)
+	{
+		return {FString("unit"), FString("planet")};
+	}
+	TArray<FString> Candidates;
+	if (Typed.Num() == 1 && Typed[0].ToLower() == "unit" && MyPlayerState)
+	{
+		for (const TArray<AUnit*>* List : {&MyPlayerState->OwningUnits, &MyPlayerState->VisibleUnits, &MyPlayerState->DiscoveredUnits})
+		{
+			for (const AUnit* Unit : *List)
+			{
+				if (IsValid(Unit))
+				{
+					Candidates.Add(Unit->GetName());
+				}
+			}
+		}
+	}
+	if (Typed.Num() == 1 && Typed[0].ToLower() == "planet" && GameState)
+	{
+		for (const APlanet* Planet : GameState->Planets)
+		{
+			if (IsValid(Planet))
+			{
+				Candidates.Add(FString::FromInt(Planet->ID));
+			}
+		}
+	}
+	return Candidates;
+}
+
+TArray<FString> ABP_MousePlayerController::CompleteBuild(const TArray<FString>& Typed) const
+{
+	TArray<FString> Candidates;
+	for (const TSubclassOf<AUnit>& Class : Typed.Num() == 0 ? BuildableClasses() : TArray<TSubclassOf<AUnit>>())
+	{
+		if (Class)
+		{
+			Candidates.Add(HudText::ClassWord(Class));
+		}
+	}
+	return Candidates;
+}
+
+TArray<FString> ABP_MousePlayerController::CompleteDock(const TArray<FString>& Typed) const
+{
+	return Typed.Num() == 0 ? TArray<FString>{FString("1"), FString("2"), FString("3")} : TArray<FString>();
+}

@@ -118,6 +118,19 @@ public:
 		return *this;
 	}
 
+	// The candidates for a console command's next argument: Fn is given the arguments typed before it.
+	TClassBuilder& CommandCompletions(const char* Name, TArray<FString> (T::*Fn)(const TArray<FString>&) const)
+	{
+		UFunction* F = Class.FindFunctionByName(FName(Name));
+		if (!F || F->GetOwnerClass() != &Class || !F->HasAnyFunctionFlags(FUNC_Exec))
+		{
+			Errors.push_back(std::string(Name) + ": no console command of this class to complete");
+			return *this;
+		}
+		F->Completions = [Fn](const UObject* Object, const TArray<FString>& Typed) { return (static_cast<const T*>(Object)->*Fn)(Typed); };
+		return *this;
+	}
+
 	// A content event: declared here, implemented (or not) by content subclasses.
 	template <class... TArgs>
 	TClassBuilder& Event(const char* Name, uint32 FunctionFlags = FUNC_None, std::initializer_list<const char*> ParamNames = {})

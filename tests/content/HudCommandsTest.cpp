@@ -5,6 +5,7 @@
 
 #include "content/BP_MousePlayerController.h"
 #include "engine/input/Console.h"
+#include "engine/input/ConsoleCompletion.h"
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
 #include "game/Planet.h"
@@ -143,6 +144,8 @@ TEST_F(HudMatch, APlayerBuildsMovesAttacksAndWinsAFightThroughTheConsole)
 	EndPhase();
 	APlanet* Arena = HostPlayer->GameState->Planets[4];
 	ASSERT_TRUE(Session.PumpUntil([&] { return Built->PlanetOrbiting == Arena && !Built->bTravelling && !Built->bTravelStarted; }, 60 * 120));
+	Session.Pump(2);
+	EXPECT_TRUE(Host->GetLog().Contains(Built->GetName().ToStdString() + " (Hunter, player 0) arrived at planet 4"));
 	EndPhase();
 	EndPhase();
 	EndPhase();
@@ -155,6 +158,9 @@ TEST_F(HudMatch, APlayerBuildsMovesAttacksAndWinsAFightThroughTheConsole)
 	EXPECT_SAYS(Run(*Host, "click unit " + EnemyName.ToStdString()), "will attack " + EnemyName.ToStdString());
 	EndPhase();
 	ASSERT_TRUE(Session.PumpUntil([&] { return OwnUnit(ClientPlayer, "Hunter") == nullptr; }));
+	Session.Pump(2);
+	EXPECT_TRUE(Client->GetLog().Contains("destroyed: " + EnemyName.ToStdString()));
+	EXPECT_TRUE(Host->GetLog().Contains("destroyed: " + EnemyName.ToStdString()));
 	EXPECT_EQ(Run(*Host, "planets").find(EnemyName.ToStdString()), std::string::npos);
 	EXPECT_EQ(Run(*Client, "units").find(EnemyName.ToStdString()), std::string::npos);
 }
@@ -228,5 +234,22 @@ TEST_F(HudMatch, TheMapShowsThePlanetsRoutesAndUnitsThePlayerSees)
 		EXPECT_FALSE(Names.contains(Unit->GetName().ToStdString())) << Unit->GetName();
 	}
 	std::remove(Path.c_str());
+}
+}
+
+namespace
+{
+// The line editor's tab completion, asked directly (driving libedit through a pseudo-terminal is left out).
+TEST_F(HudMatch, TabCompletionOffersCommandsUnitNamesAndPlanetIds)
+{
+	using FWords = std::vector<FString>;
+	EXPECT_EQ(CompleteConsoleLine(*Client, "cli"), FWords{"click"});
+	EXPECT_EQ(CompleteConsoleLine(*Client, "help bu"), FWords{"build"});
+	EXPECT_EQ(CompleteConsoleLine(*Client, "click pl"), FWords{"planet"});
+	EXPECT_EQ(CompleteConsoleLine(*Client, "click planet 1"), (FWords{"1", "10", "11"}));
+	EXPECT_EQ(CompleteConsoleLine(*Client, "build sh"), FWords{"shipyard"});
+	const FString Scout = OwnUnit(ClientPlayer, "Scout")->GetName();
+	EXPECT_EQ(CompleteConsoleLine(*Client, "click unit " + Scout.Left(Scout.Len() - 1).ToLower().ToStdString()), FWords{Scout});
+	EXPECT_TRUE(CompleteConsoleLine(*Client, "status x").empty());
 }
 }
