@@ -24,7 +24,14 @@ FLineEditor::FLineEditor(FMachine& InMachine) : Machine(InMachine)
 	Active = this;
 	rl_attempted_completion_function = &FLineEditor::OnComplete;
 	Prompt = MakePrompt(Machine);
+	using_history();
 	rl_callback_handler_install(Prompt.c_str(), &FLineEditor::OnLine);
+	// Emacs keys whatever ~/.editrc says, and the arrows through the history.
+	rl_parse_and_bind("bind -e");
+	rl_parse_and_bind("bind \\e[A ed-prev-history");
+	rl_parse_and_bind("bind \\e[B ed-next-history");
+	rl_parse_and_bind("bind \\eOA ed-prev-history");
+	rl_parse_and_bind("bind \\eOB ed-next-history");
 }
 
 FLineEditor::~FLineEditor()
@@ -43,17 +50,25 @@ std::string FLineEditor::MakePrompt(FMachine& Machine)
 		return "menu> ";
 	}
 	const int32 Id = Player->MyPlayerState ? Player->MyPlayerState->GetPlayerId() : -1;
-	return fmt::format("player {} · round {} {}> ", Id, Player->GameState->CurrentRound, HudText::PhaseName(Player->GameState->CurrentPhase));
+	return fmt::format("player {}, round {} {}> ", Id, Player->GameState->CurrentRound, HudText::PhaseName(Player->GameState->CurrentPhase));
 }
 
 void FLineEditor::UpdatePrompt()
 {
+	// Only between lines: a new prompt is a new editing session, and what is half typed would be lost.
 	const std::string Wanted = MakePrompt(Machine);
-	if (Wanted != Prompt)
+	if ((Wanted != Prompt && rl_end == 0) || bRestart)
 	{
+		// A fresh editing session: libedit leaves the terminal in line mode once a line is done.
+		const bool bNewPrompt = Wanted != Prompt;
 		Prompt = Wanted;
-		rl_set_prompt(Prompt.c_str());
-		rl_redisplay();
+		bRestart = false;
+		rl_callback_handler_remove();
+		if (bNewPrompt)
+		{
+			std::fputs("\r\033[K", stdout);
+		}
+		rl_callback_handler_install(Prompt.c_str(), &FLineEditor::OnLine);
 	}
 }
 
@@ -67,6 +82,10 @@ std::optional<std::string> FLineEditor::Next()
 		while (!bClosed && poll(&Poll, 1, 0) > 0 && (Poll.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
 		{
 			rl_callback_read_char();
+			if (bRestart)
+			{
+				UpdatePrompt();
+			}
 		}
 	}
 	if (Lines.empty())
@@ -95,6 +114,7 @@ void FLineEditor::OnLine(char* Line)
 		add_history(Line);
 	}
 	Active->Lines.emplace_back(Line);
+	Active->bRestart = true;
 	std::free(Line);
 }
 

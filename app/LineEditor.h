@@ -23,7 +23,7 @@ public:
 	std::optional<std::string> Next() override;
 	bool IsClosed() const override { return bClosed && Lines.empty(); }
 
-	// "player 1 · round 2 Move> ", or "menu> " outside a match.
+	// "player 1, round 2 Move> ", or "menu> " outside a match.
 	static std::string MakePrompt(FMachine& Machine);
 
 private:
@@ -38,6 +38,7 @@ private:
 	FMachine& Machine;
 	std::deque<std::string> Lines;
 	bool bClosed = false;
+	bool bRestart = false;
 	std::string Prompt;
 	std::vector<FString> Matches;
 };
