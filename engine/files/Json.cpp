@@ -187,5 +187,6 @@ bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<>>& Reader, TShar
 	}
 	Reader->SetErrorMessage(FString());
 	OutObject = MakeShared<FJsonObject>(std::move(Parsed));
+	OutObject->Origin = FLogContext::Current().FileOfText(Text);
 	return true;
 }

@@ -59,5 +59,5 @@ bool FJsonObjectConverter::JsonObjectToUStruct(const TSharedRef<FJsonObject>& Js
 bool FJsonObjectConverter::JsonObjectToUStruct(const FJsonObject& JsonObject, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags,
 	int64 SkipFlags)
 {
-	return FillRecord(JsonObject, Struct, OutStruct, CheckFlags, SkipFlags, std::string());
+	return FillRecord(JsonObject, Struct, OutStruct, CheckFlags, SkipFlags, JsonObject.Origin);
 }
