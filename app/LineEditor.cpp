@@ -26,12 +26,6 @@ FLineEditor::FLineEditor(FMachine& InMachine) : Machine(InMachine)
 	Prompt = MakePrompt(Machine);
 	using_history();
 	rl_callback_handler_install(Prompt.c_str(), &FLineEditor::OnLine);
-	// Emacs keys whatever ~/.editrc says, and the arrows through the history.
-	rl_parse_and_bind("bind -e");
-	rl_parse_and_bind("bind \\e[A ed-prev-history");
-	rl_parse_and_bind("bind \\e[B ed-next-history");
-	rl_parse_and_bind("bind \\eOA ed-prev-history");
-	rl_parse_and_bind("bind \\eOB ed-next-history");
 }
 
 FLineEditor::~FLineEditor()
