@@ -18,8 +18,13 @@ test: build
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
 
-run: build
+# Configures once (the build tree then reconfigures itself when needed) and builds only the program.
+run: $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target orvalis
 	$(BUILD_DIR)/app/orvalis $(ARGS)
+
+$(BUILD_DIR)/build.ninja:
+	$(MAKE) configure
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -24,7 +24,7 @@ printf 'wait 2\nReady\n' >"$work/client.txt"
 timeout --kill-after=2 $((seconds + 10)) "$program" --name host --host --port "$port" --exec "$work/host.txt" --run-for "$seconds" >"$work/host.log" 2>&1 &
 host_pid=$!
 sleep 1
-timeout --kill-after=2 $((seconds + 10)) "$program" --name client --join "127.0.0.1:$port" --port "$port" --exec "$work/client.txt" --run-for "$((seconds - 1))" >"$work/client.log" 2>&1 &
+timeout --kill-after=2 $((seconds + 10)) "$program" --name client --join "127.0.0.1:$port" --port "$port" --exec "$work/client.txt" --run-for "$((seconds - 2))" >"$work/client.log" 2>&1 &
 client_pid=$!
 wait "$client_pid"; client_status=$?
 wait "$host_pid"; host_status=$?
