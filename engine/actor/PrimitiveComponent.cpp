@@ -160,6 +160,10 @@ void UPrimitiveComponent::UpdateOverlaps()
 	UWorld* World = GetWorld();
 	std::vector<FCollisionProxyId>& Found = World->GetOverlapScratch();
 	World->GetCollisionScene().QueryOverlaps(ProxyId, Found);
+	if (OverlapsAreUnchanged(*World, Found))
+	{
+		return;
+	}
 	TArray<UPrimitiveComponent*> Now;
 	for (FCollisionProxyId Id : Found)
 	{
@@ -184,6 +188,25 @@ void UPrimitiveComponent::UpdateOverlaps()
 			BeginOverlapWith(Other);
 		}
 	}
+}
+
+// Most moves keep the pairs they had; telling so takes no copies of either list.
+bool UPrimitiveComponent::OverlapsAreUnchanged(const UWorld& World, const std::vector<FCollisionProxyId>& Found) const
+{
+	int32 Listed = 0;
+	for (FCollisionProxyId Id : Found)
+	{
+		UPrimitiveComponent* Other = World.FindPrimitive(Id);
+		if (Other && Other->GetOwner() != GetOwner())
+		{
+			if (!OverlappingComponents.Contains(Other))
+			{
+				return false;
+			}
+			++Listed;
+		}
+	}
+	return Listed == OverlappingComponents.Num();
 }
 
 void UPrimitiveComponent::BeginOverlapWith(UPrimitiveComponent* Other)

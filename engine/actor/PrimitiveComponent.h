@@ -8,6 +8,7 @@
 #include <vector>
 
 class UPrimitiveComponent;
+class UWorld;
 
 using FComponentBeginOverlapSignature = TDynamicMulticastDelegate<UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool, const FHitResult&>;
 using FComponentEndOverlapSignature = TDynamicMulticastDelegate<UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32>;
@@ -53,6 +54,7 @@ protected:
 private:
 	FCollisionProxy MakeProxy() const;
 	void UpdateOverlaps();
+	bool OverlapsAreUnchanged(const UWorld& World, const std::vector<FCollisionProxyId>& Found) const;
 	void BeginOverlapWith(UPrimitiveComponent* Other);
 	void EndOverlapWith(UPrimitiveComponent* Other);
 

@@ -113,6 +113,30 @@ void USceneComponent::AddLocalOffset(const FVector& DeltaLocation, bool, FHitRes
 	SetRelativeLocation(RelativeLocation + RelativeRotation.RotateVector(DeltaLocation));
 }
 
+FTransform USceneComponent::GetRelativeTransform() const
+{
+	if (!bRelativeTransformValid)
+	{
+		CachedRelativeTransform = FTransform(RelativeRotation, RelativeLocation, RelativeScale3D);
+		bRelativeTransformValid = true;
+	}
+	return CachedRelativeTransform;
+}
+
+FVector USceneComponent::GetComponentLocation() const
+{
+	if (!AttachParent)
+	{
+		return RelativeLocation;
+	}
+	// At the parent's origin (no socket) the place is the parent's, whatever the turn and scale: no composition needed.
+	if (!bComponentTransformValid && RelativeLocation.IsZero() && AttachSocketName.IsNone())
+	{
+		return AttachParent->GetComponentLocation();
+	}
+	return GetComponentTransform().GetLocation();
+}
+
 FTransform USceneComponent::GetParentTransform() const
 {
 	return AttachParent ? AttachParent->GetSocketTransform(AttachSocketName) : FTransform();
@@ -242,6 +266,7 @@ void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren
 void USceneComponent::PropagateTransformUpdate()
 {
 	// Every cache below goes first: a child's update reads its parents' places.
+	bRelativeTransformValid = false;
 	InvalidateComponentTransform();
 	NotifyTransformUpdated();
 }

@@ -24,7 +24,7 @@ public:
 	FVector GetRelativeLocation() const { return RelativeLocation; }
 	FRotator GetRelativeRotation() const { return RelativeRotation; }
 	FVector GetRelativeScale3D() const { return RelativeScale3D; }
-	FTransform GetRelativeTransform() const { return FTransform(RelativeRotation, RelativeLocation, RelativeScale3D); }
+	FTransform GetRelativeTransform() const;
 	void SetRelativeLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetRelativeRotation(const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetRelativeLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
@@ -35,7 +35,7 @@ public:
 
 	FTransform GetComponentTransform() const;
 	// A root's place is its relative one: no rotation needs building for it.
-	FVector GetComponentLocation() const { return AttachParent ? GetComponentTransform().GetLocation() : RelativeLocation; }
+	FVector GetComponentLocation() const;
 	FRotator GetComponentRotation() const;
 	FVector GetComponentScale() const { return AttachParent ? GetComponentTransform().GetScale3D() : RelativeScale3D; }
 	FVector GetForwardVector() const;
@@ -79,5 +79,8 @@ private:
 	// Built on first use after a change of this component's or a parent's place.
 	mutable FTransform CachedComponentTransform;
 	mutable bool bComponentTransformValid = false;
+	// The rotator's trigonometry, kept until this component's own place changes (its parent moves far more often).
+	mutable FTransform CachedRelativeTransform;
+	mutable bool bRelativeTransformValid = false;
 	bool bVisible = true;
 };

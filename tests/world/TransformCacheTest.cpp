@@ -25,7 +25,7 @@ const UStaticMesh LowSocketMesh = [] {
 // What the world transform is without any cache: the chain of relative transforms up to the root.
 FTransform Rebuilt(const USceneComponent& Component)
 {
-	const FTransform Relative = Component.GetRelativeTransform();
+	const FTransform Relative(Component.GetRelativeRotation(), Component.GetRelativeLocation(), Component.GetRelativeScale3D());
 	const USceneComponent* Parent = Component.GetAttachParent();
 	return Parent ? Relative * Parent->GetSocketTransform(Component.GetAttachSocketName()) : Relative;
 }
@@ -48,6 +48,11 @@ TEST(TransformCache, FollowsEveryChangeAboveAComponent)
 	Middle->SetupAttachment(Root, FName("Slot"));
 	Leaf->SetupAttachment(Middle);
 	Leaf->SetRelativeLocation(FVector(10, 0, 0));
+	// At its parent's origin, turned and scaled: its place is read without building its transform.
+	USceneComponent* Hub = NewObject<USceneComponent>(Machine, nullptr);
+	Hub->SetupAttachment(Middle);
+	Hub->SetRelativeRotation(FRotator(0, -90, 0));
+	Hub->SetRelativeScale3D(FVector(3, 3, 3));
 	OtherRoot->SetRelativeLocation(FVector(0, 500, 0));
 
 	const std::vector<std::pair<const char*, std::function<void()>>> Steps = {
@@ -55,6 +60,9 @@ TEST(TransformCache, FollowsEveryChangeAboveAComponent)
 		{"root turned", [&] { Root->SetWorldRotation(FRotator(0, 45, 0)); }},
 		{"root scaled", [&] { Root->SetRelativeScale3D(FVector(2, 2, 2)); }},
 		{"root moved by an offset", [&] { Root->AddLocalOffset(FVector(5, 0, 0)); }},
+		{"middle turned in place", [&] { Middle->SetRelativeRotation(FRotator(0, 0, 60)); }},
+		{"hub moved off the origin", [&] { Hub->SetRelativeLocation(FVector(0, 4, 0)); }},
+		{"hub back at the origin, turned", [&] { Hub->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator(20, 0, 0)); }},
 		{"middle moved and turned", [&] { Middle->SetRelativeLocationAndRotation(FVector(1, 2, 3), FRotator(10, 0, 0)); }},
 		{"root's sockets changed", [&] { Root->SetStaticMesh(&LowSocketMesh); }},
 		{"middle attached elsewhere", [&] { Middle->AttachToComponent(OtherRoot, FAttachmentTransformRules::SnapToTargetNotIncludingScale); }},
@@ -66,7 +74,10 @@ TEST(TransformCache, FollowsEveryChangeAboveAComponent)
 	{
 		// Read first, so that every transform is cached when the change comes.
 		(void)Leaf->GetComponentTransform();
+		(void)Hub->GetComponentTransform();
 		Change();
+		EXPECT_TRUE(Rebuilt(*Hub).GetLocation().Equals(Hub->GetComponentLocation(), 1e-3f)) << Name;
+		ExpectSame(Rebuilt(*Hub), Hub->GetComponentTransform(), Name);
 		ExpectSame(Rebuilt(*Root), Root->GetComponentTransform(), Name);
 		ExpectSame(Rebuilt(*Middle), Middle->GetComponentTransform(), Name);
 		ExpectSame(Rebuilt(*Leaf), Leaf->GetComponentTransform(), Name);
