@@ -137,6 +137,20 @@ FVector USceneComponent::GetComponentLocation() const
 	return GetComponentTransform().GetLocation();
 }
 
+FVector USceneComponent::GetComponentScale() const
+{
+	if (!AttachParent)
+	{
+		return RelativeScale3D;
+	}
+	// The composition's own product, without the rotations it would build as well.
+	if (!bComponentTransformValid && AttachSocketName.IsNone())
+	{
+		return RelativeScale3D * AttachParent->GetComponentScale();
+	}
+	return GetComponentTransform().GetScale3D();
+}
+
 FTransform USceneComponent::GetParentTransform() const
 {
 	return AttachParent ? AttachParent->GetSocketTransform(AttachSocketName) : FTransform();
@@ -154,6 +168,12 @@ FTransform USceneComponent::GetComponentTransform() const
 
 void USceneComponent::InvalidateComponentTransform()
 {
+	// A valid transform below an invalid one cannot exist (building a child's builds its parent's first), so an
+	// invalid one has nothing valid below it either.
+	if (!bComponentTransformValid)
+	{
+		return;
+	}
 	bComponentTransformValid = false;
 	for (USceneComponent* Child : AttachChildren)
 	{

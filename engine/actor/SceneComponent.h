@@ -37,7 +37,7 @@ public:
 	// A root's place is its relative one: no rotation needs building for it.
 	FVector GetComponentLocation() const;
 	FRotator GetComponentRotation() const;
-	FVector GetComponentScale() const { return AttachParent ? GetComponentTransform().GetScale3D() : RelativeScale3D; }
+	FVector GetComponentScale() const;
 	FVector GetForwardVector() const;
 	FVector GetRightVector() const;
 	FVector GetUpVector() const;

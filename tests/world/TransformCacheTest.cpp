@@ -62,6 +62,7 @@ TEST(TransformCache, FollowsEveryChangeAboveAComponent)
 		{"root moved by an offset", [&] { Root->AddLocalOffset(FVector(5, 0, 0)); }},
 		{"middle turned in place", [&] { Middle->SetRelativeRotation(FRotator(0, 0, 60)); }},
 		{"hub moved off the origin", [&] { Hub->SetRelativeLocation(FVector(0, 4, 0)); }},
+		{"hub scaled", [&] { Hub->SetRelativeScale3D(FVector(1, 2, 0.5f)); }},
 		{"hub back at the origin, turned", [&] { Hub->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator(20, 0, 0)); }},
 		{"middle moved and turned", [&] { Middle->SetRelativeLocationAndRotation(FVector(1, 2, 3), FRotator(10, 0, 0)); }},
 		{"root's sockets changed", [&] { Root->SetStaticMesh(&LowSocketMesh); }},
@@ -77,6 +78,7 @@ TEST(TransformCache, FollowsEveryChangeAboveAComponent)
 		(void)Hub->GetComponentTransform();
 		Change();
 		EXPECT_TRUE(Rebuilt(*Hub).GetLocation().Equals(Hub->GetComponentLocation(), 1e-3f)) << Name;
+		EXPECT_TRUE(Rebuilt(*Hub).GetScale3D().Equals(Hub->GetComponentScale(), 1e-4f)) << Name;
 		ExpectSame(Rebuilt(*Hub), Hub->GetComponentTransform(), Name);
 		ExpectSame(Rebuilt(*Root), Root->GetComponentTransform(), Name);
 		ExpectSame(Rebuilt(*Middle), Middle->GetComponentTransform(), Name);
