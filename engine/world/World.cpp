@@ -147,8 +147,32 @@ bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, 
 
 UPrimitiveComponent* UWorld::FindPrimitive(FCollisionProxyId Id) const
 {
-	const auto It = Primitives.find(Id);
-	return It == Primitives.end() ? nullptr : It->second;
+	const uint32 Slot = FCollisionScene::SlotOf(Id);
+	return Id != InvalidCollisionProxyId && Slot < Primitives.size() && Primitives[Slot].Id == Id ? Primitives[Slot].Component : nullptr;
+}
+
+void UWorld::RegisterPrimitive(FCollisionProxyId Id, UPrimitiveComponent* Component)
+{
+	// A full scene gives no id; such a component is never found by a query.
+	if (Id == InvalidCollisionProxyId)
+	{
+		return;
+	}
+	const uint32 Slot = FCollisionScene::SlotOf(Id);
+	if (Slot >= Primitives.size())
+	{
+		Primitives.resize(Slot + 1);
+	}
+	Primitives[Slot] = FPrimitiveEntry{Id, Component};
+}
+
+void UWorld::UnregisterPrimitive(FCollisionProxyId Id)
+{
+	const uint32 Slot = FCollisionScene::SlotOf(Id);
+	if (Id != InvalidCollisionProxyId && Slot < Primitives.size() && Primitives[Slot].Id == Id)
+	{
+		Primitives[Slot] = FPrimitiveEntry{};
+	}
 }
 
 // The world's own pointers to its game mode and game state must never outlive them.

@@ -7,7 +7,6 @@
 #include "engine/world/collision/CollisionScene.h"
 
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 class AGameModeBase;
@@ -79,8 +78,8 @@ public:
 		const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
 
 	FCollisionScene& GetCollisionScene() { return CollisionScene; }
-	void RegisterPrimitive(FCollisionProxyId Id, UPrimitiveComponent* Component) { Primitives[Id] = Component; }
-	void UnregisterPrimitive(FCollisionProxyId Id) { Primitives.erase(Id); }
+	void RegisterPrimitive(FCollisionProxyId Id, UPrimitiveComponent* Component);
+	void UnregisterPrimitive(FCollisionProxyId Id);
 	UPrimitiveComponent* FindPrimitive(FCollisionProxyId Id) const;
 	std::vector<FCollisionProxyId>& GetOverlapScratch() { return OverlapScratch; }
 
@@ -101,6 +100,12 @@ private:
 	float DeltaTimeSeconds = 0.0f;
 	FTimerManager TimerManager;
 	FCollisionScene CollisionScene;
-	std::unordered_map<FCollisionProxyId, UPrimitiveComponent*> Primitives;
+	// By the scene's slot, as overlap queries look up every proxy they find.
+	struct FPrimitiveEntry
+	{
+		FCollisionProxyId Id = InvalidCollisionProxyId;
+		UPrimitiveComponent* Component = nullptr;
+	};
+	std::vector<FPrimitiveEntry> Primitives;
 	std::vector<FCollisionProxyId> OverlapScratch;
 };

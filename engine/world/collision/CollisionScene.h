@@ -37,6 +37,8 @@ public:
 		std::span<const uint64> IgnoreOwners, FTraceHit& Out) const;
 
 	int32 Num() const { return LiveCount; }
+	// The dense index behind an id, below the number of proxies ever live at once; ids reuse it when freed.
+	static uint32 SlotOf(FCollisionProxyId Id) { return Id & (MaxSlots - 1); }
 
 private:
 	enum class EPlacement : uint8
