@@ -9,10 +9,15 @@ void UActorComponent::DescribeClass(TClassBuilder<UActorComponent>&) {}
 
 AActor* UActorComponent::GetOwner() const
 {
+	if (CachedOwner)
+	{
+		return CachedOwner;
+	}
 	for (UObject* O = GetOuter(); O; O = O->GetOuter())
 	{
 		if (AActor* Actor = Cast<AActor>(O))
 		{
+			CachedOwner = Actor;
 			return Actor;
 		}
 	}

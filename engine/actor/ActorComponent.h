@@ -23,4 +23,6 @@ protected:
 
 private:
 	bool bRegistered = false;
+	// An object's outer never changes once it is set, so the walk up to the owning actor is made once.
+	mutable AActor* CachedOwner = nullptr;
 };

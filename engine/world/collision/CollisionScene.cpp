@@ -299,9 +299,10 @@ void FCollisionScene::CollectFromGrid(uint32 Slot, std::vector<FCollisionProxyId
 		}
 		for (const uint32 Other : *Listed)
 		{
-			// A pair sharing several cells is reported only from the first cell they share.
+			// A pair sharing several cells is reported only from the first cell they share; the distance test
+			// comes first, as it rejects most candidates from the proxy's first cache line.
 			const FSlot& Candidate = Slots[Other];
-			if (Other != Slot && MinCornerOfShared(Cell, Self.Cells, Candidate.Cells) && ProxiesOverlap(Self.Proxy, Candidate.Proxy))
+			if (Other != Slot && ProxiesOverlap(Self.Proxy, Candidate.Proxy) && MinCornerOfShared(Cell, Self.Cells, Candidate.Cells))
 			{
 				Out.push_back(IdOf(Other));
 			}
