@@ -16,25 +16,7 @@ FMachineSettings FuzzSessions::QuietSettings(const char* Name, const char* Defau
 	return Settings;
 }
 
-FServerUnderFuzz::FServerUnderFuzz()
-{
-	FMachineSettings Settings = FuzzSessions::QuietSettings("host", "/Game/Maps/LevelGeneration?listen");
-	Settings.MakeTransport = [this] { return Network.CreateTransport(FuzzSessions::ServerAddress); };
-	Host = std::make_unique<FMachine>(std::move(Settings));
-	Host->Start();
-	Peer = Network.CreateTransport("client");
-	Connection = Peer->Connect(FuzzSessions::ServerAddress, FuzzSessions::Port);
-	Tick();
-}
-
-void FServerUnderFuzz::Tick()
-{
-	Host->Tick(FuzzSessions::FrameSeconds);
-	Events.clear();
-	Peer->Poll(Events);
-}
-
-void FServerUnderFuzz::Play(const std::vector<FFuzzMessage>& Messages)
+void FConversationUnderFuzz::Play(const std::vector<FFuzzMessage>& Messages)
 {
 	int32 Frames = 0;
 	for (const FFuzzMessage& Message : Messages)
@@ -49,6 +31,39 @@ void FServerUnderFuzz::Play(const std::vector<FFuzzMessage>& Messages)
 	{
 		Tick();
 	}
+}
+
+void FConversationUnderFuzz::PollPeer()
+{
+	Events.clear();
+	Peer->Poll(Events);
+	for (const FTransportEvent& Event : Events)
+	{
+		if (Event.Type == FTransportEvent::EType::Connected)
+		{
+			Connection = Event.Connection;
+		}
+	}
+}
+
+FServerUnderFuzz::FServerUnderFuzz()
+{
+	FMachineSettings Settings = FuzzSessions::QuietSettings("host", "/Game/Maps/LevelGeneration?listen");
+	Settings.MakeTransport = [this] { return Network.CreateTransport(FuzzSessions::ServerAddress); };
+	Host = std::make_unique<FMachine>(std::move(Settings));
+	Host->Start();
+	Peer = Network.CreateTransport("client");
+	Peer->Connect(FuzzSessions::ServerAddress, FuzzSessions::Port);
+	Tick();
+}
+
+// The machine goes before the peer it talks to.
+FServerUnderFuzz::~FServerUnderFuzz() { Host.reset(); }
+
+void FServerUnderFuzz::Tick()
+{
+	Host->Tick(FuzzSessions::FrameSeconds);
+	PollPeer();
 }
 
 FClientUnderFuzz::FClientUnderFuzz()
@@ -64,35 +79,12 @@ FClientUnderFuzz::FClientUnderFuzz()
 	Tick();
 }
 
+FClientUnderFuzz::~FClientUnderFuzz() { Client.reset(); }
+
 void FClientUnderFuzz::Tick()
 {
 	Client->Tick(FuzzSessions::FrameSeconds);
-	Events.clear();
-	Peer->Poll(Events);
-	for (const FTransportEvent& Event : Events)
-	{
-		if (Event.Type == FTransportEvent::EType::Connected)
-		{
-			Connection = Event.Connection;
-		}
-	}
-}
-
-void FClientUnderFuzz::Play(const std::vector<FFuzzMessage>& Messages)
-{
-	int32 Frames = 0;
-	for (const FFuzzMessage& Message : Messages)
-	{
-		Peer->Send(Connection, Message.Channel, Message.Bytes);
-		for (int32 Frame = 0; Frame <= Message.FramesAfter && Frames < FuzzSessions::MaxFrames; ++Frame, ++Frames)
-		{
-			Tick();
-		}
-	}
-	for (int32 Frame = 0; Frame < FuzzSessions::SettleFrames; ++Frame)
-	{
-		Tick();
-	}
+	PollPeer();
 }
 
 std::filesystem::path& FLevelUnderFuzz::LevelFilePath()

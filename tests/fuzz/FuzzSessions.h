@@ -27,38 +27,50 @@ inline constexpr int32 MaxFrames = 600;
 FMachineSettings QuietSettings(const char* Name, const char* DefaultMap);
 }
 
-// A host playing the shipped level as a listen server; the input is what one client sends it.
-class FServerUnderFuzz
+// A conversation with one machine: a bare transport on the other side says each message of the input, and the
+// machine runs the frames the input asks for after each.
+class FConversationUnderFuzz
 {
 public:
-	FServerUnderFuzz();
+	virtual ~FConversationUnderFuzz() = default;
 	void Play(const std::vector<FFuzzMessage>& Messages);
 
-private:
-	void Tick();
+protected:
+	// One frame of the machine under fuzz, then the peer's poll.
+	virtual void Tick() = 0;
+	void PollPeer();
 
+	// Declared first: it outlives the peer and the machine.
 	FInProcessNetwork Network;
-	std::unique_ptr<FMachine> Host;
 	std::unique_ptr<INetTransport> Peer;
 	FConnectionId Connection = 0;
 	std::vector<FTransportEvent> Events;
 };
 
+// A host playing the shipped level as a listen server; the input is what one client sends it.
+class FServerUnderFuzz : public FConversationUnderFuzz
+{
+public:
+	FServerUnderFuzz();
+	~FServerUnderFuzz() override;
+
+private:
+	void Tick() override;
+
+	std::unique_ptr<FMachine> Host;
+};
+
 // A client that has travelled to a server; the input is what that server sends it.
-class FClientUnderFuzz
+class FClientUnderFuzz : public FConversationUnderFuzz
 {
 public:
 	FClientUnderFuzz();
-	void Play(const std::vector<FFuzzMessage>& Messages);
+	~FClientUnderFuzz() override;
 
 private:
-	void Tick();
+	void Tick() override;
 
-	FInProcessNetwork Network;
-	std::unique_ptr<INetTransport> Peer;
 	std::unique_ptr<FMachine> Client;
-	FConnectionId Connection = 0;
-	std::vector<FTransportEvent> Events;
 };
 
 // A host that loads the shipped level from a level file holding the input.
