@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
 	setenv("ORVALIS_LOG", "error", 0);
 	// One content directory per process: parallel fuzzing jobs must not share the file.
-	static const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("orvalis-fuzz-level-" + std::to_string(getpid()));
+	static const std::filesystem::path Dir =
+		std::filesystem::temp_directory_path() / ("orvalis-fuzz-level-" + std::to_string(getpid()));
 	FLevelUnderFuzz::UseContentDir(Dir);
 	std::atexit([] {
 		std::error_code Error;

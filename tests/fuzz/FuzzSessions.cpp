@@ -58,7 +58,10 @@ FServerUnderFuzz::FServerUnderFuzz()
 }
 
 // The machine goes before the peer it talks to.
-FServerUnderFuzz::~FServerUnderFuzz() { Host.reset(); }
+FServerUnderFuzz::~FServerUnderFuzz()
+{
+	Host.reset();
+}
 
 void FServerUnderFuzz::Tick()
 {
@@ -79,7 +82,10 @@ FClientUnderFuzz::FClientUnderFuzz()
 	Tick();
 }
 
-FClientUnderFuzz::~FClientUnderFuzz() { Client.reset(); }
+FClientUnderFuzz::~FClientUnderFuzz()
+{
+	Client.reset();
+}
 
 void FClientUnderFuzz::Tick()
 {

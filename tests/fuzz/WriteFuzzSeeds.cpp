@@ -9,9 +9,9 @@
 #include "engine/net/NetProtocol.h"
 #include "engine/world/World.h"
 #include "game/MousePlayerController.h"
+#include "game/OrvalisPawn.h"
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
-#include "game/OrvalisPawn.h"
 #include "game/Planet.h"
 #include "game/Unit.h"
 
@@ -37,7 +37,11 @@ class FRecordingTransport : public INetTransport
 {
 public:
 	FRecordingTransport(std::unique_ptr<INetTransport> InInner, const int32& InFrame, std::vector<FSent>& InSent)
-		: Inner(std::move(InInner)), Frame(InFrame), Sent(InSent) {}
+		: Inner(std::move(InInner))
+		, Frame(InFrame)
+		, Sent(InSent)
+	{
+	}
 
 	bool Listen(uint16 Port) override { return Inner->Listen(Port); }
 	FConnectionId Connect(const std::string& Host, uint16 Port) override { return Inner->Connect(Host, Port); }
@@ -68,7 +72,9 @@ public:
 	FRecordedMatch()
 	{
 		FMachineSettings HostSettings = FuzzSessions::QuietSettings("host", "/Game/Maps/LevelGeneration?listen");
-		HostSettings.MakeTransport = [this] { return Record(Network.CreateTransport(FuzzSessions::ServerAddress), HostSent); };
+		HostSettings.MakeTransport = [this] {
+			return Record(Network.CreateTransport(FuzzSessions::ServerAddress), HostSent);
+		};
 		Host = std::make_unique<FMachine>(std::move(HostSettings));
 		FMachineSettings ClientSettings = FuzzSessions::QuietSettings("client", "/Game/Maps/LevelMainMenu");
 		ClientSettings.MakeTransport = [this] { return Record(Network.CreateTransport("client"), ClientSent); };
@@ -122,7 +128,10 @@ public:
 	// Orders of every kind, each carried to the server by its own call, through five phase steps.
 	bool PlayOrders()
 	{
-		if (!PumpUntil([this] { return ClientUnit(UnitType::Type_Refinery) && ClientUnit(UnitType::Type_Hunter) && ClientUnit(UnitType::Type_Hunter)->PlanetOrbiting; }))
+		if (!PumpUntil([this] {
+				return ClientUnit(UnitType::Type_Refinery) && ClientUnit(UnitType::Type_Hunter) &&
+					ClientUnit(UnitType::Type_Hunter)->PlanetOrbiting;
+			}))
 		{
 			return false;
 		}

@@ -110,7 +110,8 @@ protected:
 		DeclareClientsReady();
 		ServerController(0)->NextPhase(0, true);
 		ASSERT_NE(std::make_pair(ServerState->CurrentRound, ServerState->CurrentPhase), std::make_pair(Round, Phase));
-		ASSERT_TRUE(Session.PumpUntil([&] { return EveryRemainingClientSees(ServerState->CurrentRound, ServerState->CurrentPhase); }));
+		ASSERT_TRUE(Session.PumpUntil(
+			[&] { return EveryRemainingClientSees(ServerState->CurrentRound, ServerState->CurrentPhase); }));
 	}
 
 	void DeclareClientsReady()
@@ -154,7 +155,8 @@ protected:
 			if (const AOrvalis_PlayerState* PlayerState = Cast<AOrvalis_PlayerState>(Actor))
 			{
 				EXPECT_NE(PlayerState->PlayerId, Leaver);
-				for (const TArray<AUnit*>* List : {&PlayerState->OwningUnits, &PlayerState->VisibleUnits, &PlayerState->DiscoveredUnits})
+				for (const TArray<AUnit*>* List :
+					{&PlayerState->OwningUnits, &PlayerState->VisibleUnits, &PlayerState->DiscoveredUnits})
 				{
 					for (const AUnit* Unit : *List)
 					{
@@ -258,19 +260,22 @@ TEST_P(DepartureInEveryPhase, TheOthersFinishTheMatchWithoutHim)
 	ClientControllers[1]->NextPhase(1, true);
 	ClientControllers[3]->NextPhase(3, true);
 	ASSERT_TRUE(Session.PumpUntil([&] { return ServerState->PhasePlayerNum == 2; }));
-	EXPECT_TRUE(Session.GetHost().GetLog().Contains("round 1, phase " + std::to_string(PhaseOfDeparture) + " waits for players 0, 2"));
+	EXPECT_TRUE(Session.GetHost().GetLog().Contains(
+		"round 1, phase " + std::to_string(PhaseOfDeparture) + " waits for players 0, 2"));
 
 	Session.GetHost().GetLog().ClearHistory();
 	KillLeaver();
 	EXPECT_EQ(ServerState->CurrentPhase, PhaseOfDeparture);
 	EXPECT_EQ(ServerState->PlayerPhaseCompleted, (TArray<bool>{false, true, true, true}));
 	EXPECT_EQ(ServerState->PlayerControlNum, NumClients + 1);
-	EXPECT_TRUE(Session.GetHost().GetLog().Contains("round 1, phase " + std::to_string(PhaseOfDeparture) + " waits for players 0"));
+	EXPECT_TRUE(Session.GetHost().GetLog().Contains(
+		"round 1, phase " + std::to_string(PhaseOfDeparture) + " waits for players 0"));
 	ExpectLeaverUnitsGone(Session.GetHost());
 
 	ServerController(0)->NextPhase(0, true);
 	EXPECT_NE(ServerState->CurrentPhase, PhaseOfDeparture);
-	ASSERT_TRUE(Session.PumpUntil([&] { return EveryRemainingClientSees(ServerState->CurrentRound, ServerState->CurrentPhase); }));
+	ASSERT_TRUE(Session.PumpUntil(
+		[&] { return EveryRemainingClientSees(ServerState->CurrentRound, ServerState->CurrentPhase); }));
 	// The others keep their ids; his flag stays set from phase to phase.
 	EXPECT_EQ(ServerState->PlayerPhaseCompleted, (TArray<bool>{false, false, true, false}));
 	EXPECT_EQ(ServerPlayerState(3)->PlayerId, 3);
