@@ -24,6 +24,7 @@ constexpr int32 NumClients = 3;
 constexpr int32 StartingFleet = 4;
 // The middle client: the player after him keeps his id 3 and has to go on using it.
 constexpr int32 Leaver = 2;
+constexpr int32 PhaseFrames = 30;
 
 class DepartureTest : public ::testing::Test
 {
@@ -110,8 +111,16 @@ protected:
 		DeclareClientsReady();
 		ServerController(0)->NextPhase(0, true);
 		ASSERT_NE(std::make_pair(ServerState->CurrentRound, ServerState->CurrentPhase), std::make_pair(Round, Phase));
+		AwaitTheNewPhase();
+	}
+
+	// Every remaining machine has the new phase, and it lasts as long as the timers its beginning starts on them
+	// (the takeover, 0.3 s after the docking), as a phase of players does.
+	void AwaitTheNewPhase()
+	{
 		ASSERT_TRUE(Session.PumpUntil(
 			[&] { return EveryRemainingClientSees(ServerState->CurrentRound, ServerState->CurrentPhase); }));
+		Session.Pump(PhaseFrames);
 	}
 
 	void DeclareClientsReady()
@@ -274,8 +283,7 @@ TEST_P(DepartureInEveryPhase, TheOthersFinishTheMatchWithoutHim)
 
 	ServerController(0)->NextPhase(0, true);
 	EXPECT_NE(ServerState->CurrentPhase, PhaseOfDeparture);
-	ASSERT_TRUE(Session.PumpUntil(
-		[&] { return EveryRemainingClientSees(ServerState->CurrentRound, ServerState->CurrentPhase); }));
+	AwaitTheNewPhase();
 	// The others keep their ids; his flag stays set from phase to phase.
 	EXPECT_EQ(ServerState->PlayerPhaseCompleted, (TArray<bool>{false, false, true, false}));
 	EXPECT_EQ(ServerPlayerState(3)->PlayerId, 3);
