@@ -1,5 +1,5 @@
 // Writes the seed corpus of the datagram fuzzers from a real match: a host and a client on the shipped level, the
-// client placing orders of every kind while the host steps through the phases. What the client sent seeds the
+// client giving orders of every kind while the host steps through the phases. What the client sent seeds the
 // server's fuzzer, what the host sent to the client seeds the client's.
 //   write_fuzz_seeds <server seed dir> <client seed dir>
 
@@ -125,12 +125,13 @@ public:
 		return nullptr;
 	}
 
-	// Orders of every kind, each carried to the server by its own call, through five phase steps.
+	// Orders of every kind, given in the phase they belong to, so that the client's own resolution of the next phase
+	// carries each to the server by its call, as in play.
 	bool PlayOrders()
 	{
 		if (!PumpUntil([this] {
 				return ClientUnit(UnitType::Type_Refinery) && ClientUnit(UnitType::Type_Hunter) &&
-					ClientUnit(UnitType::Type_Hunter)->PlanetOrbiting;
+					ClientUnit(UnitType::Type_Constructor) && ClientUnit(UnitType::Type_Hunter)->PlanetOrbiting;
 			}))
 		{
 			return false;
@@ -143,26 +144,44 @@ public:
 		}
 		Own->NextPhase(1, true);
 		Own->SpendResources(1.0f);
-		Own->SpawnUnit(Own->ScoutToSpawn, ClientUnit(UnitType::Type_Hunter)->PlanetOrbiting->ID);
-		ClientUnit(UnitType::Type_Refinery)->DockToPlanet(FName("Struct1"));
-		Pump(10);
-		APlanet* Home = ClientUnit(UnitType::Type_Hunter)->PlanetOrbiting;
-		if (!Home->AdjacentPlanets.IsEmpty())
+		StepTo(3);
+		AUnit* Hunter = ClientUnit(UnitType::Type_Hunter);
+		if (!Hunter->PlanetOrbiting->AdjacentPlanets.IsEmpty())
 		{
-			ClientUnit(UnitType::Type_Hunter)->EnterOrbit(Home->AdjacentPlanets[0]);
+			Hunter->bMoving = true;
+			Hunter->TargetPlanet = Hunter->PlanetOrbiting->AdjacentPlanets[0];
 		}
-		Own->ProcessUnitSabotage();
-		Pump(10);
-		Own->DestroyUnit(ClientUnit(UnitType::Type_Constructor));
-		ClientUnit(UnitType::Type_Refinery)->UndockFromPlanet();
-		for (int32 Step = 0; Step < 5; ++Step)
-		{
-			HostController()->SkipPhase();
-			Pump(20);
-		}
+		ClientUnit(UnitType::Type_Refinery)->SocketToDockTo = FName("Struct1");
+		StepTo(4);
+		AUnit* Constructor = ClientUnit(UnitType::Type_Constructor);
+		Constructor->bConstructing = true;
+		Constructor->UnitToSpawn = Own->ScoutToSpawn;
+		Constructor->UnitToSpawnCC = 1.0f;
+		StepTo(5);
+		StepTo(3);
+		ClientUnit(UnitType::Type_Refinery)->bUndocking = true;
+		StepTo(4);
+		// Refused (the unit is not under attack), but a call of its kind all the same.
+		Own->DestroyUnit(ClientUnit(UnitType::Type_Scout));
 		Own->NextPhase(1, false);
 		Pump(30);
 		return true;
+	}
+
+	// The host skips phases until Phase begins; each phase lasts long enough for the timers its beginning starts.
+	void StepTo(int32 Phase)
+	{
+		const AOrvalis_GameState* State = GameStateOf(*Host);
+		do {
+			HostController()->SkipPhase();
+			Pump(40);
+		}
+		while (State && State->CurrentPhase != Phase);
+	}
+
+	static const AOrvalis_GameState* GameStateOf(FMachine& Machine)
+	{
+		return Machine.GetWorld() ? Cast<AOrvalis_GameState>(Machine.GetWorld()->GetGameState()) : nullptr;
 	}
 
 	std::vector<FSent> HostSent;
