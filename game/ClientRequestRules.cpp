@@ -265,6 +265,8 @@ bool MayClientEnterOrbit(AMousePlayerController& Player, const AUnit& Unit, cons
 	return Judge(Player, "Server_EnterOrbit", {
 		{"moves resolve when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
 		{"the unit was not his when the phase began", [&] { return AtStart != nullptr; }},
+		// The client's resolution sends a move again while its copy still holds an order already carried out.
+		{"the unit is already bound for that planet", [&] { return !Target || Unit.PlanetOrbiting != Target; }, false},
 		{"the unit has made its journey this round", [&] { return !Record.Travellers.Contains(Key); }},
 		{"the unit carried out an attack this round", [&] { return !Record.Attackers.Contains(Key); }},
 		{"the target is not adjacent to the planet the unit stood at when the phase began", [&] {

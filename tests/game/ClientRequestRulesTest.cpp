@@ -484,6 +484,18 @@ const FForgedCase ForgedCases[] = {
 		 T.StepTo(4);
 		 return Orbit(T, Ship, Next);
 	 }},
+	{"JourneyResentToWhereItIsBound", "Server_EnterOrbit", "already bound for that planet", [](auto& T) {
+		 // The client's resolution sends a move again while its copy still holds the order from an earlier round.
+		 AUnit* Ship = T.Give(FirstClient, ABP_Hunter::StaticClass(), Home);
+		 AUnit* Copy = T.CopyFor(FirstClient, Ship);
+		 T.StepTo(4);
+		 Orbit(T, Copy, Next)();
+		 T.Session.PumpUntil([&] { return Ship->bTravelStarted; });
+		 T.Session.PumpUntil([&] { return !Ship->bTravelStarted && !Copy->bTravelStarted && Copy->PlanetOrbiting; }, 1200);
+		 T.StepTo(1);
+		 T.StepTo(4);
+		 return Orbit(T, Copy, Next);
+	 }, false},
 	{"OrbitToAPlanetNotAdjacent", "Server_EnterOrbit", "not adjacent", [](auto& T) {
 		 AUnit* Ship = Mine(T, ABP_Hunter::StaticClass(), Home);
 		 T.StepTo(4);
