@@ -129,9 +129,20 @@ std::vector<FString> HudText::StatusLines(const AMousePlayerController& Player)
 		Lines.push_back(FString::Printf("you are player %d with %s resources and %d units", OwnId(Player),
 			*Resources(Player.MyPlayerState->Resources), Player.MyPlayerState->OwningUnits.Num()));
 	}
+	// The players this machine knows, not the length of the flags: the game state's begin-play appends a flag on
+	// every machine, so a client's list can be longer than the match.
+	std::vector<int32> Ids;
+	for (const APlayerState* Other : State->PlayerArray)
+	{
+		if (Other && State->PlayerPhaseCompleted.IsValidIndex(Other->GetPlayerId()))
+		{
+			Ids.push_back(Other->GetPlayerId());
+		}
+	}
+	std::sort(Ids.begin(), Ids.end());
 	std::vector<FString> Ready;
 	std::vector<FString> Waiting;
-	for (int32 Id = 0; Id < State->PlayerPhaseCompleted.Num(); ++Id)
+	for (const int32 Id : Ids)
 	{
 		(State->PlayerPhaseCompleted[Id] ? Ready : Waiting).push_back(FString::Printf("player %d", Id));
 	}

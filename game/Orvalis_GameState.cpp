@@ -46,8 +46,9 @@ void AOrvalis_GameState::DescribeClass(TClassBuilder<AOrvalis_GameState>& Class)
 		.Function("PhaseReadyPlayer", &AOrvalis_GameState::PhaseReadyPlayer, FUNC_BlueprintCallable, {"ID", "bReady"})
 		.RemoteCall("Server_NextPhaseBegin", &AOrvalis_GameState::Server_NextPhaseBegin_Implementation,
 			FUNC_NetServer | FUNC_NetValidate | FUNC_BlueprintCallable, &AOrvalis_GameState::Server_NextPhaseBegin_Validate)
-		.RemoteCall("Net_EndGameFinal", &AOrvalis_GameState::Net_EndGameFinal_Implementation, FUNC_NetMulticast | FUNC_NetValidate,
-			&AOrvalis_GameState::Net_EndGameFinal_Validate)
+		// Reliable: a lost end of the match would leave a client playing on.
+		.RemoteCall("Net_EndGameFinal", &AOrvalis_GameState::Net_EndGameFinal_Implementation,
+			FUNC_NetMulticast | FUNC_NetReliable | FUNC_NetValidate, &AOrvalis_GameState::Net_EndGameFinal_Validate)
 		.Function("OnRep_Visibility", &AOrvalis_GameState::OnRep_Visibility)
 		.Event("EndGameFinal", FUNC_BlueprintCallable)
 		.Event("PauseMenu");
@@ -100,16 +101,61 @@ void AOrvalis_GameState::PhaseReadyPlayer(int32 ID, bool bReady)
 		ClearReadyFlags();
 		return;
 	}
-	PlayerPhaseCompleted[ID] = bReady;
-	for (const bool bFlag : PlayerPhaseCompleted)
+	// A player who left cannot be made to hold up the phase again.
+	PlayerPhaseCompleted[ID] = bReady || HasLeft(ID);
+	EndPhaseWhenEveryoneIsReady();
+}
+
+void AOrvalis_GameState::PlayerLeft(int32 ID, const APlayerController* Controller)
+{
+	if (!HasLeft(ID))
 	{
-		PhasePlayerNum += bFlag ? 1 : 0;
+		DepartedPlayerIDs.Add(ID);
+	}
+	// Emptied now rather than when the controller is collected, so that nothing hands a unit to him meanwhile.
+	for (APlayerController*& Entry : PlayerControlStateList)
+	{
+		if (Entry && Entry == Controller)
+		{
+			Entry = nullptr;
+		}
+	}
+	GetLog().Log("player {} left the match in round {}, phase {}", ID, CurrentRound, CurrentPhase);
+	if (PlayerControlNum <= 1 || !PlayerPhaseCompleted.IsValidIndex(ID))
+	{
+		return;
+	}
+	PlayerPhaseCompleted[ID] = true;
+	PhasePlayerNum = 0;
+	EndPhaseWhenEveryoneIsReady();
+}
+
+void AOrvalis_GameState::EndPhaseWhenEveryoneIsReady()
+{
+	TArray<int32> Awaited;
+	for (int32 Index = 0; Index < PlayerPhaseCompleted.Num(); ++Index)
+	{
+		if (PlayerPhaseCompleted[Index])
+		{
+			++PhasePlayerNum;
+		}
+		else if (Index < PlayerControlNum)
+		{
+			Awaited.Add(Index);
+		}
 	}
 	if (PhasePlayerNum == PlayerControlNum)
 	{
 		Server_NextPhaseBegin();
 		ClearReadyFlags();
+		return;
 	}
+	FString Names;
+	for (const int32 Index : Awaited)
+	{
+		Names += (Names.IsEmpty() ? "" : ", ") + FString::FromInt(Index);
+	}
+	GetLog().Log("round {}, phase {} waits for players {}", CurrentRound, CurrentPhase, Names);
 }
 
 void AOrvalis_GameState::Server_NextPhaseBegin()
@@ -238,7 +284,7 @@ void AOrvalis_GameState::ClearReadyFlags()
 {
 	for (int32 Index = 0; Index < PlayerControlNum && PlayerPhaseCompleted.IsValidIndex(Index); ++Index)
 	{
-		PlayerPhaseCompleted[Index] = false;
+		PlayerPhaseCompleted[Index] = HasLeft(Index);
 	}
 }
 

@@ -6,7 +6,7 @@
 set -u
 
 program="${1:-build/app/orvalis}"
-seconds="${2:-6}"
+seconds="${2:-10}"
 if [[ ! -x "$program" ]]; then
 	echo "loopback-demo: no program at $program" >&2
 	exit 2
@@ -18,9 +18,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 export ORVALIS_LOG=log
-# Each player declares himself ready once the client has had time to join.
-printf 'wait 2.5\nReady\n' >"$work/host.txt"
-printf 'wait 2\nReady\n' >"$work/client.txt"
+# Each player declares himself ready once the client has had time to join, with room for a loaded machine.
+printf 'wait 5\nReady\n' >"$work/host.txt"
+printf 'wait 4.5\nReady\n' >"$work/client.txt"
 timeout --kill-after=2 $((seconds + 10)) "$program" --name host --host --port "$port" --exec "$work/host.txt" --run-for "$seconds" >"$work/host.log" 2>&1 &
 host_pid=$!
 sleep 1
