@@ -2,6 +2,7 @@
 
 #include "content/BP_Units.h"
 #include "engine/object/ClassBuilder.h"
+#include "game/ClientRequestRules.h"
 #include "game/Orvalis_PlayerState.h"
 
 IMPLEMENT_CLASS(ABP_MousePlayerController, "/Game/Blueprints")
@@ -11,6 +12,8 @@ void ABP_MousePlayerController::DescribeClass(TClassBuilder<ABP_MousePlayerContr
 	Class.Implements("ReceiveBeginPlay", &ABP_MousePlayerController::OnBeginPlay)
 		.Function("TakeArrivedPlayerState", &ABP_MousePlayerController::TakeArrivedPlayerState)
 		.Function("Ready", &ABP_MousePlayerController::Ready, FUNC_BlueprintCallable | FUNC_Exec)
+		.Function("OrderConstruction", &ABP_MousePlayerController::OrderConstruction, FUNC_BlueprintCallable, {"Builder", "UnitClass"})
+		.Function("OrderMothership", &ABP_MousePlayerController::OrderMothership, FUNC_BlueprintCallable, {"UnitClass"})
 		.Implements("PlayNextPhaseSound", &ABP_MousePlayerController::OnPlayNextPhaseSound)
 		.Implements("PlayNoActionsLeftSound", &ABP_MousePlayerController::OnPlayNoActionsLeftSound)
 		.Implements("PlayNoResourcesSound", &ABP_MousePlayerController::OnPlayNoResourcesSound)
@@ -44,6 +47,27 @@ void ABP_MousePlayerController::Ready()
 void ABP_MousePlayerController::TakeArrivedPlayerState()
 {
 	MyPlayerState = Cast<AOrvalis_PlayerState>(PlayerState);
+}
+
+void ABP_MousePlayerController::OrderConstruction(AUnit* Builder, TSubclassOf<AUnit> UnitClass)
+{
+	if (!Builder || !UnitClass.Get())
+	{
+		return;
+	}
+	Builder->bConstructing = true;
+	Builder->UnitToSpawn = UnitClass;
+	Builder->UnitToSpawnCC = ConstructionPriceOf(UnitClass.Get());
+}
+
+void ABP_MousePlayerController::OrderMothership(TSubclassOf<AUnit> UnitClass)
+{
+	if (!MyPlayerState || !UnitClass.Get())
+	{
+		return;
+	}
+	MyPlayerState->MothershipUnitToSpawn = UnitClass;
+	MyPlayerState->MothershipConstructingCost = ConstructionPriceOf(UnitClass.Get());
 }
 
 void ABP_MousePlayerController::OnPlayNextPhaseSound(bool bSetReady)

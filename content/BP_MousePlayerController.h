@@ -15,6 +15,10 @@ public:
 	// The HUD's ready button: declares this player ready for the end of the phase (a console command here).
 	void Ready();
 	void TakeArrivedPlayerState();
+	// The HUD's construction orders, each at the class's own price: the price the server charges a client, so that
+	// host and client pay the same for the same order.
+	void OrderConstruction(AUnit* Builder, TSubclassOf<AUnit> UnitClass);
+	void OrderMothership(TSubclassOf<AUnit> UnitClass);
 
 	void OnPlayNextPhaseSound(bool bSetReady);
 	void OnPlayNoActionsLeftSound();

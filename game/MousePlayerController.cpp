@@ -12,8 +12,6 @@
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
 #include "game/Planet.h"
-#include "game/Spaceship_Bomber.h"
-#include "game/Spaceship_Hunter.h"
 #include "game/Spaceship_Scout.h"
 #include "game/Structure.h"
 #include "game/Structure_LandingCraft.h"
@@ -136,23 +134,25 @@ void AMousePlayerController::DescribeClass(TClassBuilder<AMousePlayerController>
 	DescribeNativeFunctions(Class);
 	constexpr uint32 ServerCall = FUNC_NetServer | FUNC_NetValidate;
 	constexpr uint32 ClientCall = FUNC_NetClient | FUNC_NetValidate;
+	// A player's orders and readiness must arrive, and arrive once; sounds may be lost.
+	constexpr uint32 OrderCall = ServerCall | FUNC_NetReliable;
 	Class.RemoteCall("Client_GenerateResources", &AMousePlayerController::Client_GenerateResources_Implementation, FUNC_NetClient)
 		.RemoteCall("Client_VisibilityChange", &AMousePlayerController::Client_VisibilityChange_Implementation,
 			ClientCall | FUNC_BlueprintCallable, &AMousePlayerController::Client_VisibilityChange_Validate)
 		.Event<bool>("PlayNextPhaseSound", FUNC_None, {"bSetReady"})
 		.Event("PlayNoActionsLeftSound", FUNC_BlueprintCallable)
 		.Event("PlayNoResourcesSound", FUNC_BlueprintCallable)
-		.RemoteCall("Server_DestroyUnit", &AMousePlayerController::Server_DestroyUnit_Implementation, ServerCall,
+		.RemoteCall("Server_DestroyUnit", &AMousePlayerController::Server_DestroyUnit_Implementation, OrderCall,
 			&AMousePlayerController::Server_DestroyUnit_Validate, {"UnitToDestroy"})
-		.RemoteCall("Server_NextPhase", &AMousePlayerController::Server_NextPhase_Implementation, ServerCall | FUNC_BlueprintCallable,
+		.RemoteCall("Server_NextPhase", &AMousePlayerController::Server_NextPhase_Implementation, OrderCall | FUNC_BlueprintCallable,
 			&AMousePlayerController::Server_NextPhase_Validate, {"PlayerID", "bReady"})
 		.RemoteCall("Server_PlayDestroy", &AMousePlayerController::Server_PlayDestroy_Implementation, ServerCall | FUNC_BlueprintCallable,
 			&AMousePlayerController::Server_PlayDestroy_Validate, {"DestroyingUnit"})
 		.RemoteCall("Server_PlayDestroyed", &AMousePlayerController::Server_PlayDestroyed_Implementation, ServerCall | FUNC_BlueprintCallable,
 			&AMousePlayerController::Server_PlayDestroyed_Validate, {"DestroyedUnit"})
 		.RemoteCall("Server_ProcessUnitSabotage", &AMousePlayerController::Server_ProcessUnitSabotage_Implementation,
-			ServerCall | FUNC_BlueprintCallable, &AMousePlayerController::Server_ProcessUnitSabotage_Validate)
-		.RemoteCall("Server_SpawnUnit", &AMousePlayerController::Server_SpawnUnit_Implementation, ServerCall,
+			OrderCall | FUNC_BlueprintCallable, &AMousePlayerController::Server_ProcessUnitSabotage_Validate)
+		.RemoteCall("Server_SpawnUnit", &AMousePlayerController::Server_SpawnUnit_Implementation, OrderCall,
 			&AMousePlayerController::Server_SpawnUnit_Validate, {"UnitClass", "PlanetID"})
 		.RemoteCall("Server_SpendResources", &AMousePlayerController::Server_SpendResources_Implementation,
 			FUNC_NetServer | FUNC_NetReliable, nullptr, {"ResourcesToSpent"})
@@ -451,11 +451,6 @@ void AMousePlayerController::ClickUnit(AUnit* Unit)
 	}
 }
 
-bool AMousePlayerController::CanAttack(const AUnit* Attacker, const AUnit* Target)
-{
-	return (Cast<ASpaceship_Hunter>(Attacker) && Cast<ASpaceship>(Target)) || (Cast<ASpaceship_Bomber>(Attacker) && Cast<AStructure>(Target));
-}
-
 void AMousePlayerController::OrderAttack(AUnit* Target)
 {
 	AUnit* Attacker = SelectedUnit;
@@ -464,7 +459,7 @@ void AMousePlayerController::OrderAttack(AUnit* Target)
 		return;
 	}
 	const bool bOrdered = GameState->Phase == PhaseType::Type_2 && Target->PlanetOrbiting == Attacker->PlanetOrbiting &&
-		CanAttack(Attacker, Target) && IsOwnUnit(Attacker) && !IsOwnUnit(Target);
+		CanClassAttack(Attacker->GetClass(), Target) && IsOwnUnit(Attacker) && !IsOwnUnit(Target);
 	if (!bOrdered)
 	{
 		return;
@@ -702,9 +697,8 @@ void AMousePlayerController::Server_VisibilityChange_Implementation()
 {
 	// The server resolves for its own player only: a client's orders live on the client, and the visibility pass
 	// would overwrite the host's view of the planets with that client's.
-	if (!IsLocalController())
+	if (AMousePlayerController* Client = RequestingClient(this); Client && !MayClientVisibilityChange(*Client))
 	{
-		GetLog().Warning("{}: Server_VisibilityChange from a client refused; each machine resolves its own player", GetName());
 		return;
 	}
 	ResolvePhase();
@@ -771,17 +765,16 @@ void AMousePlayerController::SpendResources(float ResourcesToSpent)
 	{
 		return;
 	}
-	// A negative or non-finite amount would add resources or poison the balance; overspending is allowed.
-	if (!std::isfinite(ResourcesToSpent) || ResourcesToSpent < 0.0f)
-	{
-		GetLog().Warning("{}: refused to spend {} resources", GetName(), ResourcesToSpent);
-		return;
-	}
 	MyPlayerState->Resources -= ResourcesToSpent;
 }
 
 void AMousePlayerController::Server_SpendResources_Implementation(float ResourcesToSpent)
 {
+	// A client's negative or non-finite amount would add resources or poison the balance; overspending is allowed.
+	if (AMousePlayerController* Client = RequestingClient(this); Client && !MayClientSpend(*Client, ResourcesToSpent))
+	{
+		return;
+	}
 	SpendResources(ResourcesToSpent);
 }
 
@@ -1022,13 +1015,6 @@ AOrvalis_PlayerState* PlayerStateOf(const APlayerController* Controller)
 {
 	return Controller ? Cast<AOrvalis_PlayerState>(Controller->PlayerState) : nullptr;
 }
-
-// The price on the class's defaults; negative when the class makes no units.
-float ConstructionPriceOf(UClass* UnitClass)
-{
-	const AUnit* Defaults = UnitClass ? UnitClass->GetDefaultObject<AUnit>() : nullptr;
-	return Defaults ? Defaults->ConstructionCost : -1.0f;
-}
 }
 
 AUnit* AMousePlayerController::SpawnUnit(TSubclassOf<AUnit> UnitClass, int32 PlanetID)
@@ -1067,42 +1053,22 @@ AUnit* AMousePlayerController::SpawnUnit(TSubclassOf<AUnit> UnitClass, int32 Pla
 
 void AMousePlayerController::Server_SpawnUnit_Implementation(TSubclassOf<AUnit> UnitClass, int32 PlanetID)
 {
-	if (MayClientSpawn(UnitClass, PlanetID))
+	AMousePlayerController* Client = RequestingClient(this);
+	if (!Client)
 	{
 		SpawnUnit(UnitClass, PlanetID);
+		return;
 	}
-}
-
-bool AMousePlayerController::MayClientSpawn(TSubclassOf<AUnit> UnitClass, int32 PlanetID)
-{
-	// A client builds only where he is (his home planet, or a planet where one of his units is) and pays the class's
-	// price from the balance the server holds; his own machine's payment never reaches the server.
-	UClass* Class = UnitClass.Get();
-	if (!Class || !MyPlayerState || !GameMode || !GameMode->Planets.IsValidIndex(PlanetID))
+	// A client's own machine has paid the order's price locally, which never reaches the server: the server charges
+	// the class's price once the unit exists, and the balance it holds replicates back.
+	if (!MayClientSpawn(*Client, UnitClass.Get(), PlanetID))
 	{
-		GetLog().Warning("{}: Server_SpawnUnit refused: no unit class or no planet {}", GetName(), PlanetID);
-		return false;
+		return;
 	}
-	const APlanet* Planet = GameMode->Planets[PlanetID];
-	const bool bAtHome = PlanetID == MyPlayerState->HomePlanet;
-	const bool bPresent = MyPlayerState->OwningUnits.ContainsByPredicate([this, Planet](const AUnit* Unit) {
-		return IsValid(Unit) && Unit->OwningPlayerID == GetOwnPlayerID() && Planet && Unit->PlanetOrbiting == Planet;
-	});
-	if (!bAtHome && !bPresent)
+	if (SpawnUnit(UnitClass, PlanetID))
 	{
-		GetLog().Warning("{}: Server_SpawnUnit refused: the player has nothing at planet {}", GetName(), PlanetID);
-		return false;
+		MyPlayerState->Resources -= ConstructionPriceOf(UnitClass.Get());
 	}
-	const float Price = ConstructionPriceOf(Class);
-	const float Remaining = MyPlayerState->Resources - Price;
-	if (!std::isfinite(Price) || Price < 0.0f || !(Remaining >= 0.0f))
-	{
-		GetLog().Warning("{}: Server_SpawnUnit refused: {} costs {}, the player holds {}", GetName(), Class->GetName(), Price,
-			MyPlayerState->Resources);
-		return false;
-	}
-	MyPlayerState->Resources = Remaining;
-	return true;
 }
 
 void AMousePlayerController::DestroyUnit(AUnit* UnitToDestroy)
@@ -1170,32 +1136,11 @@ void AMousePlayerController::HandBackUnitsDockedWith(const AUnit* LandingCraft)
 
 void AMousePlayerController::Server_DestroyUnit_Implementation(AUnit* UnitToDestroy)
 {
-	if (!MayClientDestroy(UnitToDestroy))
+	if (AMousePlayerController* Client = RequestingClient(this); Client && !MayClientDestroy(*Client, UnitToDestroy))
 	{
-		GetLog().Warning("{}: Server_DestroyUnit refused for {}: neither the player's own nor under his attack", GetName(),
-			UnitToDestroy ? UnitToDestroy->GetName() : FString("none"));
 		return;
 	}
 	DestroyUnit(UnitToDestroy);
-}
-
-bool AMousePlayerController::MayClientDestroy(const AUnit* Unit) const
-{
-	// A client destroys his own units, and foreign ones only as an attack allows: one of his hunters at the
-	// target's planet for a ship, one of his bombers there for a structure.
-	if (!IsValid(Unit) || !MyPlayerState)
-	{
-		return false;
-	}
-	const int32 SenderID = GetOwnPlayerID();
-	if (Unit->OwningPlayerID == SenderID)
-	{
-		return true;
-	}
-	return MyPlayerState->OwningUnits.ContainsByPredicate([Unit, SenderID](const AUnit* Attacker) {
-		return IsValid(Attacker) && Attacker->OwningPlayerID == SenderID && Attacker->PlanetOrbiting &&
-			Attacker->PlanetOrbiting == Unit->PlanetOrbiting && CanAttack(Attacker, Unit);
-	});
 }
 
 void AMousePlayerController::ProcessUnitSabotage()
@@ -1245,6 +1190,10 @@ void AMousePlayerController::TakeOverUnitsDockedWith(AUnit* LandingCraft)
 
 void AMousePlayerController::Server_ProcessUnitSabotage_Implementation()
 {
+	if (AMousePlayerController* Client = RequestingClient(this); Client && !MayClientSabotage(*Client))
+	{
+		return;
+	}
 	ProcessUnitSabotage();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/object/Delegate.h"
 #include "engine/object/Enum.h"
 #include "engine/object/SubclassOf.h"
+#include "game/ClientRequestRules.h"
 
 class AActor;
 class AOrvalisPawn;
@@ -117,6 +118,9 @@ public:
 	TSubclassOf<AUnit> MaintenanceCenterToSpawn;
 	TSubclassOf<AUnit> LandingCraftToSpawn;
 
+	// Server: what the server remembers of this player for judging his client's requests.
+	FClientRequestRecord RequestRecord;
+
 protected:
 	// Bodies of the remote calls; the two resolutions are virtual so that a subclass can watch them.
 	void Client_GenerateResources_Implementation();
@@ -162,12 +166,6 @@ private:
 	void TakeOverUnitsDockedWith(AUnit* LandingCraft);
 	void PruneVisibleUnits();
 	void ApplySensor(AUnit* Unit);
-
-	// The rule of attack: hunters attack ships, bombers attack structures.
-	static bool CanAttack(const AUnit* Attacker, const AUnit* Target);
-	// Guards of the server-call bodies a client reaches: they refuse what would act for another player.
-	bool MayClientSpawn(TSubclassOf<AUnit> UnitClass, int32 PlanetID);
-	bool MayClientDestroy(const AUnit* Unit) const;
 
 	APlanet* TargetPlanet = nullptr;
 	APlanet* PreviousOrbitingPlanet = nullptr;

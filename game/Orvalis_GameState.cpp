@@ -4,6 +4,7 @@
 #include "engine/framework/PlayerController.h"
 #include "engine/object/ClassBuilder.h"
 #include "engine/world/World.h"
+#include "game/ClientRequestRules.h"
 #include "game/Hyperroute.h"
 #include "game/MousePlayerController.h"
 #include "game/Orvalis_GameMode.h"
@@ -138,6 +139,8 @@ void AOrvalis_GameState::Server_NextPhaseBegin_Implementation()
 	{
 		return;
 	}
+	// Before the host resolves anything: the clients' requests of this phase are judged on the units as they stand.
+	RecordPhaseStart(*this);
 	Minutes = PhaseTimerMinutes;
 	Seconds = PhaseTimerSeconds;
 	if (GetLocalRole() == ROLE_Authority)

@@ -104,7 +104,11 @@ void APlanet::BeginPlay()
 	Structs.Add(Struct1, bStruct1Available);
 	Structs.Add(Struct2, bStruct2Available);
 	Structs.Add(Struct3, bStruct3Available);
-	Atmosphere->OnComponentBeginOverlap.AddDynamic(this, &APlanet::OnPlanetAtmosphereBeginOverlap);
+	// Replication may have set the reference to none before this copy began play.
+	if (Atmosphere)
+	{
+		Atmosphere->OnComponentBeginOverlap.AddDynamic(this, &APlanet::OnPlanetAtmosphereBeginOverlap);
+	}
 }
 
 void APlanet::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const

@@ -5,6 +5,7 @@
 #include "engine/math/KismetMathLibrary.h"
 #include "engine/object/ClassBuilder.h"
 #include "engine/world/World.h"
+#include "game/ClientRequestRules.h"
 #include "game/MousePlayerController.h"
 #include "game/Orvalis_GameMode.h"
 #include "game/Orvalis_GameState.h"
@@ -47,7 +48,9 @@ constexpr float SurfaceDistance = 500.0f;
 void AUnit::DescribeClass(TClassBuilder<AUnit>& Class)
 {
 	constexpr uint32 ServerCall = FUNC_NetServer | FUNC_NetValidate;
-	constexpr uint32 MulticastCall = FUNC_NetMulticast | FUNC_NetValidate;
+	// Moves, docks and undocks are a player's orders and their outcome: they must arrive, and arrive once.
+	constexpr uint32 OrderCall = ServerCall | FUNC_NetReliable;
+	constexpr uint32 MulticastCall = FUNC_NetMulticast | FUNC_NetValidate | FUNC_NetReliable;
 	Class.Flags(CLASS_Config).Config("Game")
 		.Property("Root", &AUnit::Root, CPF_VisibleAnywhere)
 		.Property("LowestPoint", &AUnit::LowestPoint, CPF_VisibleAnywhere)
@@ -120,9 +123,9 @@ void AUnit::DescribeClass(TClassBuilder<AUnit>& Class)
 		.Event("PlayTravelWormholeSound", FUNC_BlueprintCallable)
 		.Event<bool>("PlayTravelingSound", FUNC_BlueprintCallable, {"bLive"})
 		.Event<bool>("PlayUndockingSound", FUNC_BlueprintCallable, {"bLive"})
-		.RemoteCall("Server_DockToPlanet", &AUnit::Server_DockToPlanet_Implementation, ServerCall, &AUnit::Server_DockToPlanet_Validate, {"Socket"})
-		.RemoteCall("Server_EnterOrbit", &AUnit::Server_EnterOrbit_Implementation, ServerCall, &AUnit::Server_EnterOrbit_Validate, {"localTargetPlanet"})
-		.RemoteCall("Server_UndockFromPlanet", &AUnit::Server_UndockFromPlanet_Implementation, ServerCall, &AUnit::Server_UndockFromPlanet_Validate)
+		.RemoteCall("Server_DockToPlanet", &AUnit::Server_DockToPlanet_Implementation, OrderCall, &AUnit::Server_DockToPlanet_Validate, {"Socket"})
+		.RemoteCall("Server_EnterOrbit", &AUnit::Server_EnterOrbit_Implementation, OrderCall, &AUnit::Server_EnterOrbit_Validate, {"localTargetPlanet"})
+		.RemoteCall("Server_UndockFromPlanet", &AUnit::Server_UndockFromPlanet_Implementation, OrderCall, &AUnit::Server_UndockFromPlanet_Validate)
 		.Event("ShowUnitInfobox", FUNC_BlueprintCallable)
 		.Event("StopTravelingSound", FUNC_BlueprintCallable);
 }
@@ -382,7 +385,21 @@ void AUnit::Net_UndockFromPlanet()
 
 void AUnit::Server_EnterOrbit_Implementation(APlanet* localTargetPlanet)
 {
+	AMousePlayerController* Client = RequestingClientOf(*this);
+	if (!Client)
+	{
+		EnterOrbit(localTargetPlanet);
+		return;
+	}
+	if (!MayClientEnterOrbit(*Client, *this, localTargetPlanet))
+	{
+		return;
+	}
 	EnterOrbit(localTargetPlanet);
+	if (bTravelStarted && PlanetOrbiting == localTargetPlanet)
+	{
+		RecordJourney(*Client, *this);
+	}
 }
 
 bool AUnit::Server_EnterOrbit_Validate(APlanet* localTargetPlanet)
@@ -392,6 +409,10 @@ bool AUnit::Server_EnterOrbit_Validate(APlanet* localTargetPlanet)
 
 void AUnit::Server_DockToPlanet_Implementation(FName Socket)
 {
+	if (AMousePlayerController* Client = RequestingClientOf(*this); Client && !MayClientDock(*Client, *this, Socket))
+	{
+		return;
+	}
 	Net_DockToPlanet(Socket);
 }
 
@@ -402,6 +423,10 @@ bool AUnit::Server_DockToPlanet_Validate(FName Socket)
 
 void AUnit::Server_UndockFromPlanet_Implementation()
 {
+	if (AMousePlayerController* Client = RequestingClientOf(*this); Client && !MayClientUndock(*Client, *this))
+	{
+		return;
+	}
 	Net_UndockFromPlanet();
 }
 

@@ -220,7 +220,17 @@ int32 AActor::GetFunctionCallspace(UFunction* Function)
 {
 	UWorld* World = GetWorld();
 	UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
-	return Driver ? Driver->GetFunctionCallspace(this, Function) : FunctionCallspace::Local;
+	if (Driver)
+	{
+		return Driver->GetFunctionCallspace(this, Function);
+	}
+	// A copy of a server's actor left without its network (a client between two servers) must never run a
+	// server call's body: that body belongs to the server, and may call back into what sent it.
+	if (Function && Function->HasAnyFunctionFlags(FUNC_NetServer) && GetLocalRole() < ROLE_Authority)
+	{
+		return FunctionCallspace::Absorbed;
+	}
+	return FunctionCallspace::Local;
 }
 
 bool AActor::CallRemoteFunction(UFunction* Function, void* Parms)

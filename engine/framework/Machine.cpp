@@ -144,6 +144,7 @@ void FMachine::DoPendingTravel()
 		return;
 	}
 	DropNetDriver();
+	LeaveNetworkedWorld();
 	NetDriver = CreateNetDriver(*this);
 	const uint16 Port = Url.Port > 0 ? static_cast<uint16>(Url.Port) : Settings.DefaultPort;
 	if (!NetDriver || !NetDriver->InitConnect(Url.Host, Port))
@@ -153,10 +154,25 @@ void FMachine::DoPendingTravel()
 	}
 }
 
+void FMachine::LeaveNetworkedWorld()
+{
+	// The old session's actors would go on ticking with no network under them, their roles still those of that
+	// session: the machine waits for the new host on its own default map instead.
+	if (!World || World->GetNetMode() == NM_Standalone)
+	{
+		return;
+	}
+	FURL Entry = FURL::Parse(FString(Settings.DefaultMap));
+	Entry.Options.clear();
+	LoadMap(Entry);
+}
+
 void FMachine::ReplaceWorld(const FString& MapName, int32 NetMode)
 {
 	if (World)
 	{
+		// The peers learn of the new world from the driver; a Destroy record for each old actor would only race it.
+		World->SetNetDriver(nullptr);
 		World->CleanupWorld();
 		World->MarkPendingKill();
 		Objects.CollectGarbage();

@@ -91,6 +91,7 @@ public:
 private:
 	void DoPendingTravel();
 	void DropNetDriver();
+	void LeaveNetworkedWorld();
 	void LoadMap(const FURL& Url);
 	void ReplaceWorld(const FString& MapName, int32 NetMode);
 

@@ -145,6 +145,11 @@ void FClientReplicator::ReceiveDestroy(uint32 ActorId)
 {
 	if (AActor* Actor = Map.FindActor(ActorId))
 	{
+		if (MustOutliveReplication(*Actor))
+		{
+			Log.Warning("the server destroyed actor {} ({}), which lives as long as this client's session; ignored", ActorId, Actor->GetName());
+			return;
+		}
 		Map.Remove(Actor);
 		Actor->Destroy();
 	}
@@ -153,6 +158,13 @@ void FClientReplicator::ReceiveDestroy(uint32 ActorId)
 		const FPendingKey Key = (It++)->first;
 		DropPending(Key);
 	}
+}
+
+// A server ends these only by ending the session: a client keeps its game state and its own controller while it is
+// connected, whatever a Destroy record says.
+bool FClientReplicator::MustOutliveReplication(const AActor& Actor) const
+{
+	return &Actor == OwnController.Get() || (World && static_cast<const AActor*>(World->GetGameState()) == &Actor);
 }
 
 bool FClientReplicator::ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Values, std::vector<const FProperty*>& OutChanged)

@@ -48,6 +48,7 @@ private:
 	bool ReceiveSpawn(FNetReader& Reader, uint32 ActorId);
 	bool ReceiveUpdate(FNetReader& Reader, uint32 ActorId);
 	void ReceiveDestroy(uint32 ActorId);
+	bool MustOutliveReplication(const AActor& Actor) const;
 	AActor* SpawnCopy(const NetProtocol::FSpawnHeader& Header, uint32 ActorId);
 	// False when a value is malformed; the values before it stay applied.
 	bool ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Block, std::vector<const FProperty*>& OutChanged);

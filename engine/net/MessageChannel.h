@@ -39,6 +39,13 @@ public:
 	// Reads the body of a Fragment message. On Complete, GetMessage() holds the joined message until the next call.
 	EResult Accept(FNetReader& Reader);
 	std::span<const uint8> GetMessage() const { return Joined; }
+	// Forgets a message half joined.
+	void Reset()
+	{
+		Joined.clear();
+		ExpectedSize = 0;
+		bComplete = false;
+	}
 
 private:
 	std::vector<uint8> Joined;

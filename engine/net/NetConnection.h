@@ -5,8 +5,10 @@
 #include "engine/net/transport/Transport.h"
 #include "engine/object/WeakObjectPtr.h"
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 
@@ -39,14 +41,67 @@ public:
 
 	// The client loaded the server's current map and logged in.
 	bool IsLoggedIn() const { return bLoggedIn; }
-	void SetLoggedIn(bool bIn) { bLoggedIn = bIn; }
+	void SetLoggedIn(bool bIn)
+	{
+		bLoggedIn = bIn;
+		bHasLoggedIn = bHasLoggedIn || bIn;
+	}
+	// Logged in to some world of this server: between two worlds, the client is reloading, not misbehaving.
+	bool HasLoggedIn() const { return bHasLoggedIn; }
 	bool IsClosing() const { return bClosing; }
 	void MarkClosing() { bClosing = true; }
+	// The transport said the client left; what he sent before is still handled.
+	bool IsPeerGone() const { return bPeerGone; }
+	void MarkPeerGone() { bPeerGone = true; }
+	// Messages may still be sent to it.
+	bool IsOpen() const { return !bClosing && !bPeerGone; }
 
 	std::unordered_map<uint32, FSentActorState>& GetOpenActors() { return OpenActors; }
 	FFragmentAssembler& GetAssembler() { return Assembler; }
-	// Counts a malformed or refused message; returns the count so far.
-	int32 AddStrike() { return ++Strikes; }
+	// Counts a malformed or refused message at time Now; returns the count so far.
+	int32 AddStrike(double Now)
+	{
+		LastStrikeChange = Now;
+		return ++Strikes;
+	}
+	// A message handled well at time Now: one strike is forgiven per ForgiveSeconds of such traffic.
+	void NoteGoodMessage(double Now, double ForgiveSeconds)
+	{
+		if (Strikes > 0 && Now - LastStrikeChange >= ForgiveSeconds)
+		{
+			--Strikes;
+			LastStrikeChange = Now;
+		}
+	}
+	int32 GetStrikes() const { return Strikes; }
+
+	// Messages received and not yet handled, oldest first, and their bytes.
+	struct FIncoming
+	{
+		ENetChannel Channel = ENetChannel::Reliable;
+		std::vector<uint8> Data;
+	};
+	std::deque<FIncoming>& GetIncoming() { return Incoming; }
+	size_t GetIncomingBytes() const { return IncomingBytes; }
+	void PushIncoming(ENetChannel Channel, std::vector<uint8>&& Data)
+	{
+		IncomingBytes += Data.size();
+		Incoming.push_back(FIncoming{Channel, std::move(Data)});
+	}
+	// Unreliable messages dropped because too much was waiting, since the last TakeOverflow.
+	void CountOverflow() { ++Overflow; }
+	uint32 TakeOverflow() { return std::exchange(Overflow, 0u); }
+	FIncoming PopIncoming()
+	{
+		FIncoming Front = std::move(Incoming.front());
+		Incoming.pop_front();
+		IncomingBytes -= Front.Data.size();
+		return Front;
+	}
+	// The body of a server call refused what the client asked, by the game's rules: the driver strikes it once the
+	// call has returned.
+	void NoteRefusedCall() { bCallRefused = true; }
+	bool TakeRefusedCall() { return std::exchange(bCallRefused, false); }
 	// Replication records waiting to go at the end of the flush.
 	FNetWriter& GetBatch() { return Batch; }
 
@@ -54,8 +109,15 @@ private:
 	FConnectionId TransportId;
 	TWeakObjectPtr<APlayerController> PlayerController;
 	bool bLoggedIn = false;
+	bool bHasLoggedIn = false;
 	bool bClosing = false;
+	bool bPeerGone = false;
 	int32 Strikes = 0;
+	bool bCallRefused = false;
+	double LastStrikeChange = 0.0;
+	std::deque<FIncoming> Incoming;
+	size_t IncomingBytes = 0;
+	uint32 Overflow = 0;
 	std::unordered_map<uint32, FSentActorState> OpenActors;
 	FFragmentAssembler Assembler;
 	FNetWriter Batch;

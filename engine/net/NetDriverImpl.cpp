@@ -73,7 +73,7 @@ void FNetDriver::SetWorld(UWorld* InWorld)
 		Connection->GetOpenActors().clear();
 		Connection->SetLoggedIn(false);
 		Connection->SetPlayerController(nullptr);
-		if (!Connection->IsClosing())
+		if (Connection->IsOpen())
 		{
 			SendWelcome(*Connection);
 		}
@@ -82,12 +82,17 @@ void FNetDriver::SetWorld(UWorld* InWorld)
 
 void FNetDriver::TickDispatch(float DeltaSeconds)
 {
+	Now += DeltaSeconds;
 	Closed.clear();
 	Events.clear();
 	GetTransport().Poll(Events);
 	for (FTransportEvent& Event : Events)
 	{
 		HandleEvent(Event);
+	}
+	if (bServer)
+	{
+		ServeClients();
 	}
 	RemoveClosedConnections();
 }
@@ -125,15 +130,61 @@ void FNetDriver::HandleEvent(FTransportEvent& Event)
 		if (UNetConnection* Connection = FindConnection(Event.Connection))
 		{
 			Log.Log("client {} left", Event.Connection);
-			Connection->MarkClosing();
+			Connection->MarkPeerGone();
 		}
 		break;
 	case FTransportEvent::EType::Received:
 		if (UNetConnection* Connection = FindConnection(Event.Connection); Connection && !Connection->IsClosing())
 		{
-			HandleServerMessage(*Connection, Event.Channel, Event.Data, false);
+			QueueFromClient(*Connection, Event);
 		}
 		break;
+	}
+}
+
+void FNetDriver::QueueFromClient(UNetConnection& Connection, FTransportEvent& Event)
+{
+	if (Connection.GetIncomingBytes() + Event.Data.size() <= MaxPendingBytes)
+	{
+		Connection.PushIncoming(Event.Channel, std::move(Event.Data));
+		return;
+	}
+	if (Event.Channel == ENetChannel::Reliable)
+	{
+		// A reliable message cannot be dropped without breaking what the client was promised.
+		Close(Connection, "it sends more than the server can take");
+		return;
+	}
+	Connection.CountOverflow();
+}
+
+void FNetDriver::ServeClients()
+{
+	for (const auto& Connection : Connections)
+	{
+		ServeClient(*Connection);
+	}
+}
+
+void FNetDriver::ServeClient(UNetConnection& Connection)
+{
+	if (const uint32 Dropped = Connection.TakeOverflow())
+	{
+		Log.Warning("client {} sends faster than the server handles; {} unreliable messages dropped", Connection.GetTransportId(), Dropped);
+	}
+	for (int32 Handled = 0; Handled < MaxMessagesPerFrame && !Connection.IsClosing() && !Connection.GetIncoming().empty(); ++Handled)
+	{
+		UNetConnection::FIncoming Message = Connection.PopIncoming();
+		const int32 StrikesBefore = Connection.GetStrikes();
+		HandleServerMessage(Connection, Message.Channel, Message.Data, false);
+		if (Connection.GetStrikes() <= StrikesBefore)
+		{
+			Connection.NoteGoodMessage(Now, StrikeForgiveSeconds);
+		}
+	}
+	if (Connection.IsPeerGone() && Connection.GetIncoming().empty())
+	{
+		Connection.MarkClosing();
 	}
 }
 
@@ -155,9 +206,10 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 	{
 		if (!Connection.IsLoggedIn())
 		{
-			Strike(Connection, "a remote call before logging in");
+			DropCallBeforeLogin(Connection);
 			return;
 		}
+		Connection.TakeRefusedCall();
 		const FRemoteCalls::EReceived Result = Calls->Receive(Reader, &Connection);
 		if (Result == FRemoteCalls::EReceived::Refused)
 		{
@@ -167,6 +219,10 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 		{
 			Close(Connection, "a remote call failed its validation");
 		}
+		else if (Connection.TakeRefusedCall())
+		{
+			Strike(Connection, "a request the game's rules refused");
+		}
 		return;
 	}
 	case NetProtocol::EMessageKind::Fragment:
@@ -174,6 +230,17 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 		if (ChannelKind != ENetChannel::Reliable || bJoined)
 		{
 			Strike(Connection, "a misplaced fragment");
+			return;
+		}
+		if (!Connection.IsLoggedIn())
+		{
+			// Nothing a client sends before he logs in needs more than one message: reassembly would let a
+			// stranger make the server hold megabytes.
+			Connection.GetAssembler().Reset();
+			if (!Connection.HasLoggedIn())
+			{
+				Strike(Connection, "a fragment before logging in");
+			}
 			return;
 		}
 		const FFragmentAssembler::EResult Result = Connection.GetAssembler().Accept(Reader);
@@ -192,6 +259,17 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 		Strike(Connection, "a message only a server sends");
 		return;
 	}
+}
+
+void FNetDriver::DropCallBeforeLogin(UNetConnection& Connection)
+{
+	if (Connection.HasLoggedIn())
+	{
+		// Sent for the world the server has just left: the client learns of the new one and logs in again.
+		Log.Log("client {} is loading the new map; a remote call for the old one is dropped", Connection.GetTransportId());
+		return;
+	}
+	Strike(Connection, "a remote call before logging in");
 }
 
 void FNetDriver::HandleReady(UNetConnection& Connection, FNetReader& Reader)
@@ -287,7 +365,7 @@ void FNetDriver::HandleServerLost()
 
 void FNetDriver::Strike(UNetConnection& Connection, const char* What)
 {
-	const int32 Strikes = Connection.AddStrike();
+	const int32 Strikes = Connection.AddStrike(Now);
 	Log.Warning("client {} sent {}; dropped ({} of {} allowed)", Connection.GetTransportId(), What, Strikes, MaxStrikes);
 	if (Strikes >= MaxStrikes)
 	{
@@ -349,7 +427,7 @@ std::vector<UNetConnection*> FNetDriver::GetLoggedInConnections() const
 	std::vector<UNetConnection*> Out;
 	for (const auto& Connection : Connections)
 	{
-		if (Connection->IsLoggedIn() && !Connection->IsClosing())
+		if (Connection->IsLoggedIn() && Connection->IsOpen())
 		{
 			Out.push_back(Connection.get());
 		}
@@ -403,7 +481,7 @@ void FNetDriver::SendToConnections(AActor& Actor, UFunction& Function, void* Par
 	else if (const APlayerController* Owner = FindOwningController(&Actor))
 	{
 		UNetConnection* Connection = FindConnection(Owner->GetNetConnection());
-		if (Connection && Connection->IsLoggedIn() && !Connection->IsClosing())
+		if (Connection && Connection->IsLoggedIn() && Connection->IsOpen())
 		{
 			Targets.push_back(Connection);
 		}

@@ -17,12 +17,17 @@ class FMachine;
 
 // The network driver of a listen server or of a client, over any transport. The server welcomes each client with
 // its map, logs him in once he has loaded it, replicates to him at every flush, and carries remote calls both
-// ways. A client that keeps sending malformed or forbidden messages (MaxStrikes over the connection's life), or
-// whose call fails its validation, is disconnected and logged out.
+// ways. A client that keeps sending malformed or forbidden messages (MaxStrikes at once; one is forgiven for every
+// StrikeForgiveSeconds of good traffic), or whose call fails its validation, is disconnected and logged out.
+// Each frame the server handles at most MaxMessagesPerFrame of one client's messages, so that a flood from one
+// cannot starve the others; the rest wait, up to MaxPendingBytes.
 class FNetDriver final : public UNetDriver
 {
 public:
 	static constexpr int32 MaxStrikes = 8;
+	static constexpr double StrikeForgiveSeconds = 10.0;
+	static constexpr int32 MaxMessagesPerFrame = 64;
+	static constexpr size_t MaxPendingBytes = 256 * 1024;
 
 	FNetDriver(FMachine& InMachine, std::unique_ptr<INetTransport> Transport);
 	~FNetDriver() override;
@@ -48,9 +53,13 @@ public:
 
 private:
 	void HandleEvent(FTransportEvent& Event);
+	void QueueFromClient(UNetConnection& Connection, FTransportEvent& Event);
+	void ServeClients();
+	void ServeClient(UNetConnection& Connection);
 	void HandleServerMessage(UNetConnection& Connection, ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
 	void HandleClientMessage(ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
 	void HandleReady(UNetConnection& Connection, FNetReader& Reader);
+	void DropCallBeforeLogin(UNetConnection& Connection);
 	void HandleWelcome(FNetReader& Reader);
 	void HandleServerLost();
 	void Strike(UNetConnection& Connection, const char* What);
@@ -72,6 +81,8 @@ private:
 	std::optional<FClientReplicator> Client;
 	UWorld* World = nullptr;
 	uint32 WorldSequence = 0;
+	// Seconds of dispatch since the driver started: the clock strikes are forgiven by.
+	double Now = 0.0;
 	std::vector<std::unique_ptr<UNetConnection>> Connections;
 	std::unique_ptr<UNetConnection> ServerConnection;
 	// Closed connections live one more frame: a logged-out controller still points at its connection until the

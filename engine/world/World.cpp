@@ -1,6 +1,8 @@
 #include "engine/world/World.h"
 
 #include "engine/actor/PrimitiveComponent.h"
+#include "engine/framework/GameModeBase.h"
+#include "engine/framework/GameStateBase.h"
 #include "engine/framework/Machine.h"
 #include "engine/net/NetDriver.h"
 #include "engine/object/ClassBuilder.h"
@@ -68,6 +70,7 @@ bool UWorld::DestroyActor(AActor* Actor)
 	Actor->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
 	Actor->UnregisterAllComponents();
 	Actors.Remove(Actor);
+	ForgetFrameworkActor(Actor);
 	for (UActorComponent* Component : Actor->GetComponents())
 	{
 		if (Component)
@@ -146,6 +149,19 @@ UPrimitiveComponent* UWorld::FindPrimitive(FCollisionProxyId Id) const
 {
 	const auto It = Primitives.find(Id);
 	return It == Primitives.end() ? nullptr : It->second;
+}
+
+// The world's own pointers to its game mode and game state must never outlive them.
+void UWorld::ForgetFrameworkActor(const AActor* Actor)
+{
+	if (Actor == static_cast<const AActor*>(GameState))
+	{
+		GameState = nullptr;
+	}
+	if (Actor == static_cast<const AActor*>(AuthorityGameMode))
+	{
+		AuthorityGameMode = nullptr;
+	}
 }
 
 void UWorld::CleanupWorld()

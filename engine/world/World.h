@@ -88,6 +88,8 @@ public:
 	void CleanupWorld();
 
 private:
+	void ForgetFrameworkActor(const AActor* Actor);
+
 	FString MapName;
 	ENetMode NetMode = NM_Standalone;
 	UNetDriver* NetDriver = nullptr;

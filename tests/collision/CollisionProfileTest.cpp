@@ -10,6 +10,7 @@ struct FProfileCase
 	ECollisionEnabled::Type Enabled;
 	ECollisionChannel ObjectType;
 	ECollisionResponse Every;
+	friend void PrintTo(const FProfileCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class CollisionProfileTest : public ::testing::TestWithParam<FProfileCase>

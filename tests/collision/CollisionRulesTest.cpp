@@ -15,6 +15,7 @@ struct FPairCase
 	std::function<FCollisionProxy()> MakeB;
 	ECollisionResponse Response;
 	bool bOverlap;
+	friend void PrintTo(const FPairCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 FCollisionProxy AtmosphereIgnoringDynamic()
@@ -58,6 +59,7 @@ struct FOverlapCondition
 	const char* Name;
 	std::function<void(FCollisionProxy& A, FCollisionProxy& B)> Change;
 	bool bOverlap;
+	friend void PrintTo(const FOverlapCondition& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class OverlapConditionTest : public ::testing::TestWithParam<FOverlapCondition>
@@ -97,6 +99,7 @@ struct FSegmentCase
 	bool bHit;
 	double Time;
 	bool bInside;
+	friend void PrintTo(const FSegmentCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class SegmentSphereTest : public ::testing::TestWithParam<FSegmentCase>

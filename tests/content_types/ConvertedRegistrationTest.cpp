@@ -17,6 +17,7 @@ struct FConvertedTypeCase
 	std::vector<int16> Dependencies;
 	bool bHasHash;
 	bool bHasDestructor;
+	friend void PrintTo(const FConvertedTypeCase& Case, std::ostream* Out) { *Out << Case.TypeName; }
 };
 
 std::vector<FConvertedTypeCase> ConvertedTypes()

@@ -1,5 +1,6 @@
 #include "CameraPawnTestSupport.h"
 #include "GameTestFixture.h"
+#include "ParamName.h"
 
 #include "engine/framework/PlayerController.h"
 #include "engine/input/Console.h"
@@ -186,6 +187,10 @@ struct FRefusedMove
 {
 	const char* Handler;
 	float AxisValue;
+	friend void PrintTo(const FRefusedMove& Move, std::ostream* Out)
+	{
+		*Out << Move.Handler << '(' << Move.AxisValue << ')';
+	}
 };
 
 class RefusedCameraMoveTest : public ReplicatedCameraPawnNetworkTest, public ::testing::WithParamInterface<FRefusedMove>
@@ -218,7 +223,10 @@ TEST_P(RefusedCameraMoveTest, TheServerRefusesTheCallAndDropsTheSender)
 
 INSTANTIATE_TEST_SUITE_P(AxisValuesAboveOne, RefusedCameraMoveTest,
 	::testing::Values(FRefusedMove{"MoveForwardCam", 1.5f}, FRefusedMove{"MoveRightCam", -1.5f},
-		FRefusedMove{"MoveForwardCam", std::numeric_limits<float>::quiet_NaN()}));
+		FRefusedMove{"MoveForwardCam", std::numeric_limits<float>::quiet_NaN()}),
+	[](const auto& Info) {
+		return Info.param.Handler + ("_" + ParamNameFromText(::testing::PrintToString(Info.param.AxisValue)));
+	});
 
 TEST_F(ReplicatedCameraPawnNetworkTest, TheServersCopyMovesAlongItsOwnCameraYawNotTheClients)
 {

@@ -42,9 +42,10 @@ protected:
 
 TEST_F(ControllerNetworkTest, AClientsConstructionIsSpawnedAndPaidOnTheServer)
 {
-	ServerState->OwningUnits.Add(SpawnUnit(ABP_Hunter::StaticClass(), Home, ClientController, 1));
+	SpawnUnit(ABP_Hunter::StaticClass(), Home, ClientController, 1);
 	ASSERT_NE(ClientCopyOf(1), nullptr);
 	const int32 OwnedBefore = ServerState->OwningUnits.Num();
+	BeginServerPhase(5);
 
 	EXPECT_EQ(Own->SpawnUnit(ABP_Scout::StaticClass(), Home), nullptr);
 	ASSERT_TRUE(Session.PumpUntil([&] { return ServerState->OwningUnits.Num() == OwnedBefore + 1; }));
@@ -75,6 +76,7 @@ TEST_F(ControllerNetworkTest, TheServerRefusesAConstructionWhereThePlayerIsNotOr
 		{"no planet of that id", ABP_Hunter::StaticClass(), 9999, 100.0f},
 		{"not enough resources", ABP_Wormholegenerator::StaticClass(), Home, 9.0f},
 	};
+	BeginServerPhase(5);
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
@@ -92,43 +94,47 @@ TEST_F(ControllerNetworkTest, TheServerRefusesAConstructionWhereThePlayerIsNotOr
 	EXPECT_TRUE(Session.PumpUntil([&] { return ServerState->OwningUnits.Num() == 1; }));
 }
 
-TEST_F(ControllerNetworkTest, AClientDestroysHisOwnUnitsAndForeignOnesOnlyAsAnAttackAllows)
+TEST_F(ControllerNetworkTest, AClientsHunterTakesOneShipOfHisPlanetPerRoundAndHisOwnUnitsOnlyAsMarked)
 {
-	const TWeakObjectPtr<AUnit> HostsShip = SpawnUnit(ABP_Hunter::StaticClass(), Home, HostController, 0);
+	const TWeakObjectPtr<AUnit> FirstShip = SpawnUnit(ABP_Hunter::StaticClass(), Home, HostController, 0);
+	const TWeakObjectPtr<AUnit> SecondShip = SpawnUnit(ABP_Scout::StaticClass(), Home, HostController, 0);
 	AUnit* HostsStructure = SpawnUnit(ABP_Shipyard::StaticClass(), Home, HostController, 0);
 	const TWeakObjectPtr<AUnit> Hunter = SpawnUnit(ABP_Hunter::StaticClass(), Home, ClientController, 1);
-	ServerState->OwningUnits.Add(Hunter.Get());
-	AUnit* ShipCopy = ClientCopyOf(0);
-	ASSERT_NE(ShipCopy, nullptr);
-	AUnit* StructureCopy = nullptr;
-	ASSERT_TRUE(Session.PumpUntil([&] {
-		StructureCopy = FindOnClient<AUnit>([](AUnit* Unit) { return Unit->IsA(ABP_Shipyard::StaticClass()) && Unit->PlanetOrbiting; });
-		return StructureCopy != nullptr;
-	}));
-	ShipCopy = FindOnClient<AUnit>([](AUnit* Unit) { return Unit->OwningPlayerID == 0 && Unit->IsA(ABP_Hunter::StaticClass()); });
-	ASSERT_NE(ShipCopy, nullptr);
+	const auto CopyOfServer = [&](const AUnit* Unit) {
+		return FindOnClient<AUnit>([&](AUnit* Copy) { return Copy->GetClass() == Unit->GetClass() && Copy->OwningPlayerID == Unit->OwningPlayerID && Copy->PlanetOrbiting; });
+	};
+	ASSERT_TRUE(Session.PumpUntil([&] { return CopyOfServer(FirstShip.Get()) && CopyOfServer(SecondShip.Get()) && CopyOfServer(HostsStructure) && CopyOfServer(Hunter.Get()); }));
+	AUnit* FirstCopy = CopyOfServer(FirstShip.Get());
+	AUnit* SecondCopy = CopyOfServer(SecondShip.Get());
+	AUnit* StructureCopy = CopyOfServer(HostsStructure);
+	AUnit* HuntersCopy = CopyOfServer(Hunter.Get());
+	BeginServerPhase(3);
 
-	// A hunter attacks ships, not structures.
+	// A hunter attacks ships, not structures; and one target a round.
 	Own->DestroyUnit(StructureCopy);
 	Settle();
 	EXPECT_FALSE(HostsStructure->IsPendingKill());
-	EXPECT_TRUE(Host().GetLog().Contains("Server_DestroyUnit refused"));
-	Own->DestroyUnit(ShipCopy);
-	EXPECT_TRUE(Session.PumpUntil([&] { return IsGone(HostsShip); }));
+	Own->DestroyUnit(FirstCopy);
+	EXPECT_TRUE(Session.PumpUntil([&] { return IsGone(FirstShip); }));
+	Own->DestroyUnit(SecondCopy);
+	Settle();
+	EXPECT_FALSE(IsGone(SecondShip));
+	// In the next round he may attack again.
+	BeginServerPhase(2, 2);
+	Own->DestroyUnit(SecondCopy);
+	EXPECT_TRUE(Session.PumpUntil([&] { return IsGone(SecondShip); }));
 
-	AUnit* HuntersCopy = ClientCopyOf(1);
-	ASSERT_NE(HuntersCopy, nullptr);
+	// His own unit goes only in phase 2 and only as the server has it marked.
+	Own->DestroyUnit(HuntersCopy);
+	Settle();
+	EXPECT_FALSE(IsGone(Hunter));
+	Hunter->bMarkedForDestruction = true;
 	Own->DestroyUnit(HuntersCopy);
 	EXPECT_TRUE(Session.PumpUntil([&] { return IsGone(Hunter); }));
 	EXPECT_FALSE(ServerState->OwningUnits.Contains(Hunter.Get()));
-	// With the hunter gone, the client has no attacker left at that planet.
-	AUnit* Later = SpawnUnit(ABP_Hunter::StaticClass(), Home, HostController, 0);
-	Session.Pump(10);
-	AUnit* LaterCopy = FindOnClient<AUnit>([](AUnit* Unit) { return Unit->OwningPlayerID == 0 && Unit->IsA(ABP_Hunter::StaticClass()) && !Unit->IsPendingKill(); });
-	ASSERT_NE(LaterCopy, nullptr);
-	Own->DestroyUnit(LaterCopy);
-	Settle();
-	EXPECT_FALSE(Later->IsPendingKill());
+	EXPECT_TRUE(Host().GetLog().Contains("Server_DestroyUnit refused: none of his units could attack it"));
+	EXPECT_TRUE(Host().GetLog().Contains("Server_DestroyUnit refused: each of his units that could attack it has taken its target"));
+	EXPECT_TRUE(Host().GetLog().Contains("Server_DestroyUnit refused: his own unit is not marked"));
 }
 
 TEST_F(ControllerNetworkTest, AClientDeclaresReadinessAndSpendsOnlyForHimself)
@@ -161,16 +167,16 @@ TEST_F(ControllerNetworkTest, TheServerResolvesForItsOwnPlayerOnly)
 	Own->Server_VisibilityChange();
 	Session.Pump(90);
 	EXPECT_EQ(Planet->State, VisibilityState::Visible);
-	EXPECT_TRUE(Host().GetLog().Contains("Server_VisibilityChange from a client refused"));
+	EXPECT_TRUE(Host().GetLog().Contains("Server_VisibilityChange refused: each machine resolves its own player"));
 	// The client's own resolution runs on his machine and sends what the server must carry out.
 	const TWeakObjectPtr<AUnit> Hunter = SpawnUnit(ABP_Hunter::StaticClass(), Home, ClientController, 1);
-	ServerState->OwningUnits.Add(Hunter.Get());
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
 	ASSERT_TRUE(Session.PumpUntil([&] { return Own->MyPlayerState->OwningUnits.Contains(Copy); }));
-	Copy->bMarkedForDestruction = true;
-	Own->GameState->CurrentPhase = 2;
-	Own->Client_VisibilityChange();
+	Hunter->bMarkedForDestruction = true;
+	ASSERT_TRUE(Session.PumpUntil([&] { return Copy->bMarkedForDestruction; }));
+	// Phase 2 reaches the client, whose resolution destroys his own marked unit.
+	BeginServerPhase(2);
 	EXPECT_TRUE(Session.PumpUntil([&] { return IsGone(Hunter); }));
 }
 }

@@ -19,6 +19,7 @@ TEST_F(UnitNetworkTest, AClientsDockAndUndockRunOnEveryMachineThroughTheMulticas
 	AUnit* Unit = SpawnUnit(ABP_Refinery::StaticClass(), Home, ClientController, 1);
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
+	BeginServerPhase(4);
 
 	Copy->SocketToDockTo = Struct2;
 	Copy->DockToPlanet(Struct2);
@@ -55,6 +56,7 @@ TEST_F(UnitNetworkTest, ATakenSlotRefusesTheClientsDockOnBothMachines)
 	AUnit* Unit = SpawnUnit(ABP_Refinery::StaticClass(), Home, ClientController, 1);
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
+	BeginServerPhase(4);
 	ASSERT_TRUE(Session.PumpUntil([&] { return ClientPlanet(Home)->Structs.FindRef(Struct1) == false; }));
 
 	Copy->SocketToDockTo = Struct1;
@@ -73,6 +75,7 @@ TEST_F(UnitNetworkTest, ASecondRequestWhileOneIsPendingIsIgnored)
 	AUnit* Unit = SpawnUnit(ABP_Refinery::StaticClass(), Home, ClientController, 1);
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
+	BeginServerPhase(4);
 	Copy->DockToPlanet(Struct1);
 	Copy->DockToPlanet(Struct2);
 	EXPECT_EQ(Copy->PlanetSocket, Struct1);
@@ -89,6 +92,7 @@ TEST_F(UnitNetworkTest, EachMachineDecidesOnItsOwnSlotTable)
 	AUnit* Unit = SpawnUnit(ABP_Refinery::StaticClass(), Home, ClientController, 1);
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
+	BeginServerPhase(4);
 	Copy->DockToPlanet(Struct1);
 	ASSERT_TRUE(Session.PumpUntil([&] { return Copy->GetAttachParentActor() != nullptr; }));
 	EXPECT_FALSE(Unit->bDocked);
@@ -102,6 +106,7 @@ TEST_F(UnitNetworkTest, TheServerRefusesToMoveADockedStructureOfAClient)
 	AUnit* Unit = SpawnUnit(ABP_Refinery::StaticClass(), Home, ClientController, 1);
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
+	BeginServerPhase(4);
 	Copy->DockToPlanet(Struct1);
 	ASSERT_TRUE(Session.PumpUntil([&] { return Unit->bDocked && Copy->bDocked; }));
 
@@ -132,17 +137,15 @@ protected:
 };
 }
 
-TEST_F(DockingOverALossyNetwork, ALostRequestStaysPendingAndRefusesLaterDocks)
+TEST_F(DockingOverALossyNetwork, ADockRequestAndItsOutcomeArriveWhereUnreliableMessagesAreLost)
 {
 	AUnit* Unit = SpawnUnit(ABP_Refinery::StaticClass(), Home, ClientController, 1);
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
+	BeginServerPhase(4);
 	Copy->DockToPlanet(Struct1);
-	Session.Pump(60);
-	EXPECT_FALSE(Unit->bDocked);
-	EXPECT_FALSE(Copy->bDocked);
+	ASSERT_TRUE(Session.PumpUntil([&] { return Unit->bDocked && Copy->bDocked; }));
 	EXPECT_EQ(Copy->PlanetSocket, Struct1);
-	Copy->DockToPlanet(Struct2);
-	EXPECT_EQ(Copy->PlanetSocket, Struct1);
-	EXPECT_EQ(HostPlanet(Home)->Structs.FindRef(Struct1), true);
+	EXPECT_EQ(HostPlanet(Home)->Structs.FindRef(Struct1), false);
+	EXPECT_EQ(ClientPlanet(Home)->Structs.FindRef(Struct1), false);
 }

@@ -161,8 +161,11 @@ TEST_F(EconomyTest, AnOrderWithoutAUnitClassIsPassedOverAndStays)
 	EXPECT_EQ(Host->NoResourcesSounds, 0);
 }
 
-TEST_F(EconomyTest, SpendingMayOverdrawButNeverAddsResources)
+TEST_F(EconomyTest, TheHostsSpendingTakesTheAmountAsItIsAndMayOverdraw)
 {
+	// Nothing of the host's own call comes from outside: only a client's Server_SpendResources is judged.
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	const float Infinity = std::numeric_limits<float>::infinity();
 	struct FCase
 	{
 		float Amount;
@@ -171,18 +174,25 @@ TEST_F(EconomyTest, SpendingMayOverdrawButNeverAddsResources)
 	const std::vector<FCase> Cases = {
 		{30.0f, -10.0f},
 		{0.0f, 20.0f},
-		{-5.0f, 20.0f},
-		{std::numeric_limits<float>::quiet_NaN(), 20.0f},
-		{std::numeric_limits<float>::infinity(), 20.0f},
+		{-5.0f, 25.0f},
+		{NaN, NaN},
+		{Infinity, -Infinity},
 	};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Amount);
 		Resources() = 20.0f;
 		Host->SpendResources(Case.Amount);
-		EXPECT_FLOAT_EQ(Resources(), Case.Expected);
+		if (std::isnan(Case.Expected))
+		{
+			EXPECT_TRUE(std::isnan(Resources()));
+		}
+		else
+		{
+			EXPECT_FLOAT_EQ(Resources(), Case.Expected);
+		}
 	}
-	EXPECT_TRUE(Session.GetHost().GetLog().Contains("refused to spend"));
+	EXPECT_FALSE(Session.GetHost().GetLog().Contains("refused"));
 }
 
 TEST_F(EconomyTest, AMaintenanceCentreMaintainsEveryUnitOrbitingItsPlanet)

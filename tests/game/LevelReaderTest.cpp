@@ -134,13 +134,30 @@ TEST_F(LevelReader, TheReaderAddsToWhatTheGameModeHolds)
 
 TEST(LevelReaderWithoutGameMode, ReadsAndStoresNothing)
 {
+	// A match runs on another machine of the same process: a reader without the game's game mode stores nowhere.
+	FGameTestSession Match;
+	Match.StartHost(TurnFlowTestMap);
+	const AOrvalis_GameMode* MatchMode = GameModeOf<AOrvalis_GameMode>(Match.GetHost());
+	ASSERT_NE(MatchMode, nullptr);
+	const int32 MatchPlanets = MatchMode->PlanetsToBeSpawned.Num();
+	const TArray<FString> MatchRoutes = MatchMode->Hyperroutes;
+
 	FGameTestSession Session;
 	FMachine& Host = Session.StartHost("/Game/Maps/LevelMainMenu");
+	ASSERT_EQ(GameModeOf<AOrvalis_GameMode>(Host), nullptr);
 	const FString Path = FPaths::ProjectContentDir() + "JsonFiles/LevelReaderTest_NoGameMode.json";
-	ASSERT_TRUE(FFileHelper::SaveStringToFile(R"({"Planets": [{"Scale": 1}]})", *Path));
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(
+		R"({"Planets": [{"LocationX": 1, "Scale": 1}, {"Scale": 2}], "Hyperroutes": [{"PlanetOne": "1", "PlanetTwo": "2"}]})", *Path));
 	Host.GetWorld()->SetMapName("LevelReaderTest_NoGameMode");
+	const int32 ActorsBefore = Host.GetWorld()->GetActors().Num();
 	EXPECT_NE(Host.GetWorld()->SpawnActor<AJsonParser>(), nullptr);
+	Session.Pump(2);
 	std::remove(*Path);
+
+	// The reader itself is the only new actor, and the other machine's lists are as they were.
+	EXPECT_EQ(Host.GetWorld()->GetActors().Num(), ActorsBefore + 1);
+	EXPECT_EQ(MatchMode->PlanetsToBeSpawned.Num(), MatchPlanets);
+	EXPECT_EQ(MatchMode->Hyperroutes, MatchRoutes);
 }
 
 // "3:7" -> {3, 7}; the shipped file spells every link so.

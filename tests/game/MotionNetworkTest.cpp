@@ -54,6 +54,7 @@ TEST_F(UnitNetworkTest, AClientsMoveGoesThroughTheServer)
 	SpawnUnit(ABP_Hunter::StaticClass(), Start, ClientController, 1);
 	AUnit* Copy = ClientCopyOf(1);
 	ASSERT_NE(Copy, nullptr);
+	BeginServerPhase(4);
 	Copy->EnterOrbit(ClientPlanet(Target));
 	// Nothing changes on the client until the server's answer arrives.
 	EXPECT_FALSE(Copy->bTravelStarted);

@@ -195,5 +195,7 @@ TEST_P(TurnFlowMatch, AWholeMatchOfReadyCallsEndsAfterRoundTwenty)
 		EXPECT_EQ(ClientControllers[Client]->IncomeSteps, 0);
 	}
 }
-INSTANTIATE_TEST_SUITE_P(DelayPolls, TurnFlowMatch, ::testing::Values(0, 3));
+INSTANTIATE_TEST_SUITE_P(DelayPolls, TurnFlowMatch, ::testing::Values(0, 3), [](const auto& Info) {
+	return Info.param == 0 ? std::string("AtTheNextPoll") : std::to_string(Info.param) + "PollsLate";
+});
 }

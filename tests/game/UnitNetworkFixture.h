@@ -5,8 +5,10 @@
 #include "GameTestFixture.h"
 #include "UnitTestContent.h"
 #include "content/BP_OrvalisGameMode.h"
+#include "game/ClientRequestRules.h"
 #include "game/MousePlayerController.h"
 #include "game/Orvalis_GameMode.h"
+#include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,23 @@ protected:
 		Unit->SetOwner(Owner);
 		Unit->OwningPlayerID = PlayerId;
 		Unit->SpawnedPlayerID = PlayerId;
+		if (auto* State = Owner ? Cast<AOrvalis_PlayerState>(Owner->PlayerState) : nullptr)
+		{
+			State->OwningUnits.Add(Unit);
+			State->VisibleUnits.Add(Unit);
+		}
 		return Unit;
+	}
+
+	// The server enters the phase as its phase step does: the clients' requests are judged on the units as they now
+	// stand. Every machine then resolves the phase for its own player.
+	void BeginServerPhase(int32 Phase, int32 Round = 1)
+	{
+		AOrvalis_GameState* State = GameStateOf<AOrvalis_GameState>(Host());
+		State->CurrentPhase = Phase;
+		State->Phase = static_cast<PhaseType>(Phase - 1);
+		State->CurrentRound = Round;
+		RecordPhaseStart(*State);
 	}
 	// The client's copy of the server unit of that player; pumps until it has arrived.
 	template <class T = AUnit>

@@ -1,14 +1,20 @@
+#include "ParamName.h"
+
 #include "engine/math/CrtString.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 struct FAtoiCase
 {
 	const char* Text;
 	int32 Expected;
-	friend void PrintTo(const FAtoiCase& Case, std::ostream* Out) { *Out << '"' << Case.Text << '"'; }
+	friend void PrintTo(const FAtoiCase& Case, std::ostream* Out)
+	{
+		*Out << ::testing::PrintToString(std::string(Case.Text));
+	}
 };
 
 class Wtoi : public ::testing::TestWithParam<FAtoiCase>
@@ -31,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Wtoi,
 		FAtoiCase{"-2147483648", MinInt}, FAtoiCase{"-2147483649", MinInt},
 		FAtoiCase{"99999999999999999999999999999999999999", MaxInt},
 		FAtoiCase{"-99999999999999999999999999999999999999", MinInt},
-		FAtoiCase{"00000000000000000000000000000000000007", 7}));
+		FAtoiCase{"00000000000000000000000000000000000007", 7}),
+	[](const auto& Info) { return ParamNameFromText(Info.param.Text); });
 
 TEST(WtoiNull, ReadsZero)
 {

@@ -1,3 +1,5 @@
+#include "ParamName.h"
+
 #include "engine/math/MathUtility.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MathToInt,
 		FToIntCase{-2.5f, -2, -3, -2}, FToIntCase{-0.5f, 0, -1, 0}, FToIntCase{0.f, 0, 0, 0},
 		FToIntCase{3e9f, MaxInt, MaxInt, MaxInt}, FToIntCase{-3e9f, MinInt, MinInt, MinInt},
 		FToIntCase{std::numeric_limits<float>::infinity(), MaxInt, MaxInt, MaxInt},
-		FToIntCase{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0}));
+		FToIntCase{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0}),
+	FPrintedParamName());
 
 TEST(Math, ClampMinMaxAbs)
 {

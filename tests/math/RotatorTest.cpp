@@ -1,4 +1,5 @@
 #include "MathTestHelpers.h"
+#include "ParamName.h"
 
 #include "engine/math/Rotator.h"
 
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, RotatorAxis,
 	::testing::Values(FAxisCase{0.f, 0.f, 0.f}, FAxisCase{180.f, 180.f, 180.f}, FAxisCase{-180.f, 180.f, 180.f},
 		FAxisCase{180.5f, -179.5f, 180.5f}, FAxisCase{-179.5f, -179.5f, 180.5f}, FAxisCase{360.f, 0.f, 0.f},
 		FAxisCase{-360.f, 0.f, 0.f}, FAxisCase{540.f, 180.f, 180.f}, FAxisCase{-90.f, -90.f, 270.f},
-		FAxisCase{725.f, 5.f, 5.f}, FAxisCase{-1e-6f, 0.f, 0.f}));
+		FAxisCase{725.f, 5.f, 5.f}, FAxisCase{-1e-6f, 0.f, 0.f}),
+	FPrintedParamName());
 
 TEST(Rotator, AxesOfSimpleTurns)
 {

@@ -250,3 +250,48 @@ TEST(ENetTransportSetupTest, BadBindAddressAndEmptyHostAreReported)
 	EXPECT_EQ(Log.Lines.size(), 2u);
 }
 } // namespace
+
+namespace
+{
+TEST(ENetAddressLimit, OneAddressHoldsNoMoreConnectionsThanTheLimit)
+{
+	FENetTransportSettings ServerSettings = LoopbackSettings();
+	ServerSettings.MaxConnectionsPerAddress = 2;
+	FENetTransport Server(ServerSettings);
+	ASSERT_TRUE(Server.Listen(0));
+	FENetTransportSettings ClientSettings;
+	// The refused one hears nothing back; let it give up soon.
+	ClientSettings.TimeoutMinimumMs = 200;
+	ClientSettings.TimeoutMaximumMs = 400;
+	std::vector<std::unique_ptr<FENetTransport>> Clients;
+	std::vector<std::vector<FTransportEvent>> ClientEvents(3);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Clients.push_back(std::make_unique<FENetTransport>(ClientSettings));
+		ASSERT_NE(Clients.back()->Connect(Loopback, Server.GetListenPort()), 0u);
+	}
+	std::vector<FTransportEvent> ServerEvents;
+	const auto Settled = [&] {
+		size_t Connected = 0;
+		size_t Refused = 0;
+		for (const auto& Events : ClientEvents)
+		{
+			Connected += CountOf(Events, EType::Connected);
+			Refused += CountOf(Events, EType::Disconnected);
+		}
+		return Connected == 2 && Refused == 1;
+	};
+	const auto Deadline = std::chrono::steady_clock::now() + MaxPumpTime;
+	for (int32 Round = 0; Round < MaxPumpRounds && !Settled() && std::chrono::steady_clock::now() < Deadline; ++Round)
+	{
+		Server.Poll(ServerEvents);
+		for (size_t Index = 0; Index < Clients.size(); ++Index)
+		{
+			Clients[Index]->Poll(ClientEvents[Index]);
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	EXPECT_TRUE(Settled());
+	EXPECT_EQ(CountOf(ServerEvents, EType::Connected), 2u);
+}
+} // namespace

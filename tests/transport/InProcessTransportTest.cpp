@@ -330,3 +330,120 @@ TEST_F(InProcessTransportTest, StatsCountPayloadPerConnection)
 	EXPECT_EQ(Server->GetStats(ServerToClient + 99).BytesReceived, 0u);
 }
 } // namespace
+
+// Datagram faults under the channels: what each side received when both send interleaved reliable and numbered
+// unreliable messages, then poll until the network is quiet.
+struct FFaultyExchange
+{
+	std::vector<FTransportEvent> ServerEvents;
+	std::vector<FTransportEvent> ClientEvents;
+};
+
+FInProcessNetworkSettings TwentyPercentFaults(uint32 Seed)
+{
+	FInProcessNetworkSettings Settings;
+	Settings.Seed = Seed;
+	Settings.DelayPolls = 1;
+	Settings.LossPercent = 20;
+	Settings.DuplicatePercent = 20;
+	Settings.ReorderPercent = 20;
+	Settings.JitterPolls = 3;
+	return Settings;
+}
+
+FFaultyExchange ExchangeUnderFaults(const FInProcessNetworkSettings& Settings, int32 Count)
+{
+	FInProcessNetwork Network(Settings);
+	auto Server = Network.CreateTransport("server");
+	auto Client = Network.CreateTransport("client");
+	Server->Listen(GamePort);
+	const FConnectionId ToServer = Client->Connect("server", GamePort);
+	FFaultyExchange Out;
+	while (CountOf(Out.ServerEvents, EType::Connected) == 0 || CountOf(Out.ClientEvents, EType::Connected) == 0)
+	{
+		Server->Poll(Out.ServerEvents);
+		Client->Poll(Out.ClientEvents);
+	}
+	const FConnectionId ToClient = Out.ServerEvents.front().Connection;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		Client->Send(ToServer, ENetChannel::Reliable, Bytes("r" + std::to_string(Index)));
+		Client->Send(ToServer, ENetChannel::Unreliable, Bytes(std::to_string(Index)));
+		Server->Send(ToClient, ENetChannel::Reliable, Bytes("r" + std::to_string(Index)));
+		Server->Send(ToClient, ENetChannel::Unreliable, Bytes(std::to_string(Index)));
+		Server->Poll(Out.ServerEvents);
+		Client->Poll(Out.ClientEvents);
+	}
+	for (int32 Poll = 0; Poll < 200; ++Poll)
+	{
+		Server->Poll(Out.ServerEvents);
+		Client->Poll(Out.ClientEvents);
+	}
+	return Out;
+}
+
+std::vector<std::string> Numbered(const char* Prefix, int32 Count)
+{
+	std::vector<std::string> Out;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		Out.push_back(Prefix + std::to_string(Index));
+	}
+	return Out;
+}
+
+TEST(InProcessFaultTest, ReliableMessagesArriveOnceInOrderAndUnreliableOnesNeverTwiceNorLate)
+{
+	constexpr int32 Count = 300;
+	const FFaultyExchange Exchange = ExchangeUnderFaults(TwentyPercentFaults(5), Count);
+	for (const auto* Events : {&Exchange.ServerEvents, &Exchange.ClientEvents})
+	{
+		EXPECT_EQ(Received(*Events, ENetChannel::Reliable), Numbered("r", Count));
+		const std::vector<std::string> Unreliable = Received(*Events, ENetChannel::Unreliable);
+		// Some are lost or overtaken, none arrives twice or after a newer one.
+		EXPECT_LT(Unreliable.size(), size_t(Count) * 9 / 10);
+		EXPECT_GT(Unreliable.size(), size_t(Count) / 2);
+		for (size_t Index = 1; Index < Unreliable.size(); ++Index)
+		{
+			EXPECT_LT(std::stoi(Unreliable[Index - 1]), std::stoi(Unreliable[Index]));
+		}
+	}
+}
+
+TEST(InProcessFaultTest, TheSameSeedDealsTheSameFaults)
+{
+	const auto Trace = [](uint32 Seed) {
+		const FFaultyExchange Exchange = ExchangeUnderFaults(TwentyPercentFaults(Seed), 100);
+		return Received(Exchange.ServerEvents, ENetChannel::Unreliable);
+	};
+	EXPECT_EQ(Trace(11), Trace(11));
+	EXPECT_NE(Trace(11), Trace(12));
+}
+
+TEST(InProcessFaultTest, WhatWasSentBeforeADisconnectArrivesBeforeIt)
+{
+	FInProcessNetwork Network(TwentyPercentFaults(3));
+	auto Server = Network.CreateTransport("server");
+	auto Client = Network.CreateTransport("client");
+	Server->Listen(GamePort);
+	const FConnectionId ToServer = Client->Connect("server", GamePort);
+	std::vector<FTransportEvent> ServerEvents;
+	std::vector<FTransportEvent> ClientEvents;
+	for (int32 Poll = 0; Poll < 10; ++Poll)
+	{
+		Server->Poll(ServerEvents);
+		Client->Poll(ClientEvents);
+	}
+	ASSERT_EQ(CountOf(ClientEvents, EType::Connected), 1u);
+	for (int32 Index = 0; Index < 50; ++Index)
+	{
+		Client->Send(ToServer, ENetChannel::Reliable, Bytes("r" + std::to_string(Index)));
+	}
+	Client->Disconnect(ToServer);
+	for (int32 Poll = 0; Poll < 100 && CountOf(ServerEvents, EType::Disconnected) == 0; ++Poll)
+	{
+		Server->Poll(ServerEvents);
+	}
+	ASSERT_EQ(ServerEvents.back().Type, EType::Disconnected);
+	EXPECT_EQ(Received(ServerEvents, ENetChannel::Reliable), Numbered("r", 50));
+}

@@ -65,6 +65,10 @@ std::unique_ptr<FENetHost> FENetHost::Create(const FENetHostConfig& Config, std:
 	}
 	Impl->Host->maximumPacketSize = Config.MaximumPacketSize;
 	Impl->Host->maximumWaitingData = Config.MaximumWaitingData;
+	if (Config.MaxPeersPerAddress > 0)
+	{
+		Impl->Host->duplicatePeers = Config.MaxPeersPerAddress;
+	}
 	return std::unique_ptr<FENetHost>(new FENetHost(std::move(Impl)));
 }
 

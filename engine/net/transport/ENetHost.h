@@ -46,6 +46,8 @@ struct FENetHostConfig
 	size_t ChannelCount = 2;
 	size_t MaximumPacketSize = 0;
 	size_t MaximumWaitingData = 0;
+	// 0: ENet's own limit.
+	size_t MaxPeersPerAddress = 0;
 };
 
 class FENetHost

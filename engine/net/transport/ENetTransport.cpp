@@ -191,6 +191,7 @@ bool FENetTransport::CreateHost(const std::string* BindAddress, uint16 Port, siz
 	Config.ChannelCount = ChannelCount;
 	Config.MaximumPacketSize = NetTransportLimits::MaxMessageSize;
 	Config.MaximumWaitingData = MaxWaitingData;
+	Config.MaxPeersPerAddress = Settings.MaxConnectionsPerAddress;
 	std::string Error;
 	Host = FENetHost::Create(Config, Error);
 	if (!Host)

@@ -15,6 +15,8 @@ struct FENetTransportSettings
 	// Address to listen on (numeric IPv4); empty listens on all interfaces.
 	std::string BindAddress;
 	size_t MaxConnections = 32;
+	// Connections one remote address may hold at once, so that one machine cannot take every slot.
+	size_t MaxConnectionsPerAddress = 4;
 	// A peer that stops acknowledging is dropped somewhere between these two times; this also
 	// bounds how long a failed Connect() takes to report Disconnected.
 	uint32 TimeoutMinimumMs = 5000;

@@ -61,3 +61,40 @@ bool FInProcessNetwork::ShouldDropUnreliable()
 	const float Draw = static_cast<float>(NextRandom(RandomState) >> 40) / static_cast<float>(1u << 24);
 	return Draw < Settings.UnreliableLossRate;
 }
+
+bool FInProcessNetwork::Chance(int32 Percent)
+{
+	return Percent > 0 && static_cast<int32>(NextRandom(RandomState) % 100) < Percent;
+}
+
+int32 FInProcessNetwork::Below(int32 Bound)
+{
+	return Bound > 0 ? static_cast<int32>(NextRandom(RandomState) % static_cast<uint64>(Bound)) : 0;
+}
+
+FDatagramFate FInProcessNetwork::DrawFate()
+{
+	FDatagramFate Fate;
+	Fate.bLost = Chance(Settings.LossPercent);
+	if (Fate.bLost)
+	{
+		return Fate;
+	}
+	const int32 Jitter = std::max(Settings.JitterPolls, 0);
+	Fate.ExtraPolls = Below(Jitter + 1);
+	if (Chance(Settings.ReorderPercent))
+	{
+		// Held back past the datagrams that follow it within the jitter.
+		Fate.ExtraPolls += 1 + Jitter + Below(Jitter + 2);
+	}
+	Fate.bDuplicated = Chance(Settings.DuplicatePercent);
+	Fate.DuplicateExtraPolls = Below(2 * Jitter + 3);
+	return Fate;
+}
+
+uint64 FInProcessNetwork::GetResendPolls() const
+{
+	// Longer than the slowest round trip a datagram and its acknowledgement can take.
+	const int32 OneWay = std::max(Settings.DelayPolls, 0) + 3 * std::max(Settings.JitterPolls, 0) + 3;
+	return static_cast<uint64>(2 * OneWay + 2);
+}

@@ -17,6 +17,7 @@ FInProcessTransport::~FInProcessTransport()
 	{
 		if (Link.Peer)
 		{
+			FlushUnacked(Link);
 			Link.Peer->PeerClosed(Link.PeerConnection);
 		}
 	}
@@ -86,12 +87,39 @@ bool FInProcessTransport::Send(FConnectionId To, ENetChannel Channel, std::span<
 	{
 		return true;
 	}
-	if (Channel == ENetChannel::Unreliable && Network->ShouldDropUnreliable())
+	if (Channel == ENetChannel::Unreliable)
 	{
+		if (!Network->ShouldDropUnreliable())
+		{
+			Transmit(Link, EDatagram::Unreliable, Link.NextUnreliableOut++, Data);
+		}
 		return true;
 	}
-	Link.Peer->EnqueueMessage(Link.PeerConnection, Channel, Data);
+	const uint32 Sequence = Link.NextReliableOut++;
+	if (Network->LosesDatagrams())
+	{
+		Link.Unacked.push_back(FUnacked{Sequence, std::vector<uint8>(Data.begin(), Data.end()), PollCount});
+	}
+	Transmit(Link, EDatagram::Reliable, Sequence, Data);
 	return true;
+}
+
+void FInProcessTransport::Transmit(const FLink& Link, EDatagram Kind, uint32 Sequence, std::span<const uint8> Data)
+{
+	if (!Link.Peer || !Network)
+	{
+		return;
+	}
+	const FDatagramFate Fate = Network->DrawFate();
+	if (Fate.bLost)
+	{
+		return;
+	}
+	Link.Peer->EnqueueDatagram(Link.PeerConnection, Kind, Sequence, Data, Fate.ExtraPolls);
+	if (Fate.bDuplicated)
+	{
+		Link.Peer->EnqueueDatagram(Link.PeerConnection, Kind, Sequence, Data, Fate.DuplicateExtraPolls);
+	}
 }
 
 bool FInProcessTransport::ValidateSend(FConnectionId To, ENetChannel Channel, size_t Size) const
@@ -131,21 +159,124 @@ void FInProcessTransport::Disconnect(FConnectionId Connection)
 	}
 	if (Found->second.Peer)
 	{
+		FlushUnacked(Found->second);
 		Found->second.Peer->PeerClosed(Found->second.PeerConnection);
 	}
 	Links.erase(Found);
 }
 
+void FInProcessTransport::FlushUnacked(FLink& Link)
+{
+	for (const FUnacked& Message : Link.Unacked)
+	{
+		Link.Peer->EnqueueDatagram(Link.PeerConnection, EDatagram::Reliable, Message.Sequence, Message.Data, 0);
+	}
+	Link.Unacked.clear();
+}
+
 void FInProcessTransport::Poll(std::vector<FTransportEvent>& Out)
 {
 	++PollCount;
-	while (!Inbox.empty() && Inbox.front().DueAtPoll <= PollCount)
+	while (!Inbox.empty() && Inbox.begin()->first <= PollCount)
 	{
-		FTransportEvent Event = std::move(Inbox.front().Event);
-		Inbox.pop_front();
-		if (ApplyArrival(Event))
+		FPending Pending = std::move(Inbox.begin()->second);
+		Inbox.erase(Inbox.begin());
+		if (Pending.Kind != EDatagram::None)
 		{
-			Out.push_back(std::move(Event));
+			ReceiveDatagram(Pending, Out);
+		}
+		else if (ApplyArrival(Pending.Event))
+		{
+			Out.push_back(std::move(Pending.Event));
+		}
+	}
+	ResendUnacked();
+}
+
+void FInProcessTransport::ReceiveDatagram(FPending& Pending, std::vector<FTransportEvent>& Out)
+{
+	const FConnectionId Connection = Pending.Event.Connection;
+	const auto Found = Links.find(Connection);
+	if (Found == Links.end())
+	{
+		return;
+	}
+	FLink& Link = Found->second;
+	switch (Pending.Kind)
+	{
+	case EDatagram::Ack:
+		std::erase_if(Link.Unacked, [&](const FUnacked& Message) { return Message.Sequence == Pending.Sequence; });
+		return;
+	case EDatagram::Unreliable:
+		// Older than one already delivered, or the same again: dropped, as sequenced datagrams are.
+		if (Pending.Sequence >= Link.NextUnreliableIn)
+		{
+			Link.NextUnreliableIn = Pending.Sequence + 1;
+			Deliver(Link, Connection, ENetChannel::Unreliable, std::move(Pending.Event.Data), Out);
+		}
+		return;
+	case EDatagram::Reliable:
+		ReceiveReliable(Link, Pending, Out);
+		return;
+	case EDatagram::None:
+		return;
+	}
+}
+
+void FInProcessTransport::ReceiveReliable(FLink& Link, FPending& Pending, std::vector<FTransportEvent>& Out)
+{
+	const FConnectionId Connection = Pending.Event.Connection;
+	if (Network && Network->LosesDatagrams())
+	{
+		Transmit(Link, EDatagram::Ack, Pending.Sequence, {});
+	}
+	if (Pending.Sequence < Link.NextReliableIn)
+	{
+		return;
+	}
+	if (Pending.Sequence > Link.NextReliableIn)
+	{
+		Link.EarlyReliable.try_emplace(Pending.Sequence, std::move(Pending.Event.Data));
+		return;
+	}
+	++Link.NextReliableIn;
+	Deliver(Link, Connection, ENetChannel::Reliable, std::move(Pending.Event.Data), Out);
+	for (auto Next = Link.EarlyReliable.begin(); Next != Link.EarlyReliable.end() && Next->first == Link.NextReliableIn;
+		 Next = Link.EarlyReliable.erase(Next))
+	{
+		++Link.NextReliableIn;
+		Deliver(Link, Connection, ENetChannel::Reliable, std::move(Next->second), Out);
+	}
+}
+
+void FInProcessTransport::Deliver(FLink& Link, FConnectionId Connection, ENetChannel Channel, std::vector<uint8>&& Data, std::vector<FTransportEvent>& Out)
+{
+	++Link.Stats.MessagesReceived;
+	Link.Stats.BytesReceived += Data.size();
+	FTransportEvent Event;
+	Event.Type = FTransportEvent::EType::Received;
+	Event.Connection = Connection;
+	Event.Channel = Channel;
+	Event.Data = std::move(Data);
+	Out.push_back(std::move(Event));
+}
+
+void FInProcessTransport::ResendUnacked()
+{
+	if (!Network || !Network->LosesDatagrams())
+	{
+		return;
+	}
+	const uint64 ResendPolls = Network->GetResendPolls();
+	for (auto& [Id, Link] : Links)
+	{
+		for (FUnacked& Message : Link.Unacked)
+		{
+			if (PollCount - Message.SentAtPoll >= ResendPolls)
+			{
+				Message.SentAtPoll = PollCount;
+				Transmit(Link, EDatagram::Reliable, Message.Sequence, Message.Data);
+			}
 		}
 	}
 }
@@ -167,8 +298,6 @@ bool FInProcessTransport::ApplyArrival(FTransportEvent& Event)
 		Links.erase(Found);
 		break;
 	case FTransportEvent::EType::Received:
-		++Found->second.Stats.MessagesReceived;
-		Found->second.Stats.BytesReceived += Event.Data.size();
 		break;
 	}
 	return true;
@@ -210,16 +339,20 @@ FConnectionId FInProcessTransport::NewConnectionId()
 void FInProcessTransport::Enqueue(FTransportEvent::EType Type, FConnectionId Connection)
 {
 	FPending Pending;
-	const int32 Delay = Network ? std::max(Network->GetSettings().DelayPolls, 0) : 0;
-	Pending.DueAtPoll = PollCount + static_cast<uint64>(Delay) + 1;
 	Pending.Event.Type = Type;
 	Pending.Event.Connection = Connection;
-	Inbox.push_back(std::move(Pending));
+	const int32 Delay = Network ? std::max(Network->GetSettings().DelayPolls, 0) : 0;
+	Inbox.emplace(PollCount + static_cast<uint64>(Delay) + 1, std::move(Pending));
 }
 
-void FInProcessTransport::EnqueueMessage(FConnectionId Connection, ENetChannel Channel, std::span<const uint8> Data)
+void FInProcessTransport::EnqueueDatagram(FConnectionId Connection, EDatagram Kind, uint32 Sequence, std::span<const uint8> Data, int32 ExtraPolls)
 {
-	Enqueue(FTransportEvent::EType::Received, Connection);
-	Inbox.back().Event.Channel = Channel;
-	Inbox.back().Event.Data.assign(Data.begin(), Data.end());
+	FPending Pending;
+	Pending.Kind = Kind;
+	Pending.Sequence = Sequence;
+	Pending.Event.Type = FTransportEvent::EType::Received;
+	Pending.Event.Connection = Connection;
+	Pending.Event.Data.assign(Data.begin(), Data.end());
+	const int32 Delay = (Network ? std::max(Network->GetSettings().DelayPolls, 0) : 0) + std::max(ExtraPolls, 0);
+	Inbox.emplace(PollCount + static_cast<uint64>(Delay) + 1, std::move(Pending));
 }

@@ -18,6 +18,24 @@ struct FInProcessNetworkSettings
 	// Fraction of unreliable messages dropped; reliable messages are never dropped.
 	float UnreliableLossRate = 0.f;
 	uint32 Seed = 1;
+
+	// Faults of the datagrams underneath both channels, as a real network deals them: each datagram is lost,
+	// duplicated or held back behind later ones with these chances, and waits up to JitterPolls more polls.
+	// The reliable channel still delivers every message once and in order, by acknowledgement and resending;
+	// the unreliable one drops what is older than a datagram it already delivered, and duplicates.
+	int32 LossPercent = 0;
+	int32 DuplicatePercent = 0;
+	int32 ReorderPercent = 0;
+	int32 JitterPolls = 0;
+};
+
+// What becomes of one datagram on its way.
+struct FDatagramFate
+{
+	bool bLost = false;
+	bool bDuplicated = false;
+	int32 ExtraPolls = 0;
+	int32 DuplicateExtraPolls = 0;
 };
 
 class FInProcessTransport;
@@ -45,6 +63,12 @@ private:
 	FInProcessTransport* FindListener(const std::string& Address) const;
 	void Forget(const FInProcessTransport& Transport);
 	bool ShouldDropUnreliable();
+	FDatagramFate DrawFate();
+	bool LosesDatagrams() const { return Settings.LossPercent > 0; }
+	// Polls after which an unacknowledged reliable datagram is sent again.
+	uint64 GetResendPolls() const;
+	bool Chance(int32 Percent);
+	int32 Below(int32 Bound);
 
 	FInProcessNetworkSettings Settings;
 	uint64 RandomState = 0;

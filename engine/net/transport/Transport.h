@@ -5,7 +5,8 @@
 //
 // Guarantees, per connection:
 //   - Reliable messages arrive exactly once and in send order.
-//   - Unreliable messages may be lost, and may overtake or fall behind reliable ones.
+//   - Unreliable messages may be lost, and may overtake or fall behind reliable ones; none arrives twice, nor
+//     after a newer one on its channel. So a datagram the network duplicates or replays never repeats a call.
 //   - The sender of a message is the connection it arrived on. Nothing inside a message is
 //     ever used to decide who sent it.
 //   - Send() is only accepted once the Connected event for that connection has been polled.
