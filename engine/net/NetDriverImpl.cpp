@@ -34,6 +34,7 @@ bool FNetDriver::InitListen(uint16 Port)
 	bServer = true;
 	Map.SetAssignsIds(true);
 	Calls.emplace(Log, Map, true);
+	FunctionTable = FRemoteFunctionTable::Fingerprint();
 	Server.emplace(Log, Map, Layouts, Channel);
 	Log.Log("listening on port {}", Port);
 	return true;
@@ -51,6 +52,7 @@ bool FNetDriver::InitConnect(const FString& Host, uint16 Port)
 	Map.SetAssignsIds(false);
 	ServerConnection = std::make_unique<UNetConnection>(Id);
 	Calls.emplace(Log, Map, false);
+	FunctionTable = FRemoteFunctionTable::Fingerprint();
 	Client.emplace(Log, Map, Layouts);
 	Client->SetServerConnection(ServerConnection.get());
 	Log.Log("connecting to {}:{}", Host, Port);
@@ -347,6 +349,13 @@ void FNetDriver::HandleWelcome(FNetReader& Reader)
 		Log.Warning("a malformed welcome from the server; dropped");
 		return;
 	}
+	if (Welcome.FunctionTable != FunctionTable)
+	{
+		Log.Error("the server numbers its remote functions otherwise than this build; leaving");
+		GetTransport().Disconnect(ServerConnection->GetTransportId());
+		HandleServerLost();
+		return;
+	}
 	Log.Log("the server plays {}", Welcome.MapName);
 	Machine.LoadMapAsClient(FString(Welcome.MapName));
 	Scratch.Reset();
@@ -410,7 +419,7 @@ void FNetDriver::SendWelcome(UNetConnection& Connection)
 		return;
 	}
 	Scratch.Reset();
-	NetProtocol::WriteWelcome(Scratch, NetProtocol::FWelcome{WorldSequence, World->GetMapName().ToStdString()});
+	NetProtocol::WriteWelcome(Scratch, NetProtocol::FWelcome{FunctionTable, WorldSequence, World->GetMapName().ToStdString()});
 	Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Scratch.GetData());
 }
 

@@ -81,6 +81,8 @@ private:
 	std::optional<FClientReplicator> Client;
 	UWorld* World = nullptr;
 	uint32 WorldSequence = 0;
+	// Both ends number remote functions alike only when their fingerprints agree.
+	uint64 FunctionTable = 0;
 	// Seconds of dispatch since the driver started: the clock strikes are forgiven by.
 	double Now = 0.0;
 	std::vector<std::unique_ptr<UNetConnection>> Connections;

@@ -45,13 +45,15 @@ void WriteWelcome(FNetWriter& Writer, const FWelcome& Welcome)
 {
 	WriteKind(Writer, EMessageKind::Welcome);
 	Writer.WriteUInt32(Version);
+	Writer.WriteUInt64(Welcome.FunctionTable);
 	Writer.WritePackedUInt32(Welcome.WorldSequence);
 	Writer.WriteString(Welcome.MapName);
 }
 
 bool ReadWelcome(FNetReader& Reader, FWelcome& Out)
 {
-	return ReadVersion(Reader) && Reader.ReadPackedUInt32(Out.WorldSequence) && Reader.ReadString(Out.MapName, MaxNameLength) && Reader.AtEnd();
+	return ReadVersion(Reader) && Reader.ReadUInt64(Out.FunctionTable) && Reader.ReadPackedUInt32(Out.WorldSequence) &&
+		Reader.ReadString(Out.MapName, MaxNameLength) && Reader.AtEnd();
 }
 
 void WriteReady(FNetWriter& Writer, const FReady& Ready)
@@ -147,16 +149,16 @@ bool ReadProperties(FNetReader& Reader, FPropertyBlock& Out)
 	return true;
 }
 
-void WriteRemoteCallHeader(FNetWriter& Writer, uint32 ActorId, const std::string& FunctionName)
+void WriteRemoteCallHeader(FNetWriter& Writer, uint32 ActorId, uint32 FunctionId)
 {
 	WriteKind(Writer, EMessageKind::RemoteCall);
 	Writer.WritePackedUInt32(ActorId);
-	Writer.WriteString(FunctionName);
+	Writer.WritePackedUInt32(FunctionId);
 }
 
-bool ReadRemoteCallHeader(FNetReader& Reader, uint32& OutActorId, std::string& OutFunctionName)
+bool ReadRemoteCallHeader(FNetReader& Reader, uint32& OutActorId, uint32& OutFunctionId)
 {
-	return Reader.ReadPackedUInt32(OutActorId) && Reader.ReadString(OutFunctionName, MaxNameLength);
+	return Reader.ReadPackedUInt32(OutActorId) && Reader.ReadPackedUInt32(OutFunctionId);
 }
 
 void WriteFragment(FNetWriter& Writer, uint32 TotalSize, uint32 Offset, std::span<const uint8> Bytes)

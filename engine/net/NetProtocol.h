@@ -4,8 +4,9 @@
 // Integers, floats, bools and strings use the encodings of NetBuffer.h.
 //
 //   Message     := Kind UInt8, then the body of that kind
-//   Welcome  1  server -> client, reliable: Version UInt32, WorldSequence Packed, MapName String (<= 256)
-//                 the map the server plays; sent at connect and again after every server travel
+//   Welcome  1  server -> client, reliable: Version UInt32, FunctionTable UInt64, WorldSequence Packed, MapName
+//                 String (<= 256): the map the server plays; sent at connect and again after every server travel.
+//                 FunctionTable fingerprints the server's function ids; a client whose own differs cannot play.
 //   Ready    2  client -> server, reliable: Version UInt32, WorldSequence Packed
 //                 the client loaded that map; a Ready naming an older world is ignored
 //   Replication 3  server -> client, reliable: Record*, up to the end of the message
@@ -16,8 +17,9 @@
 //       Destroy 3 nothing
 //     Properties := Count Packed (<= 1024), then Count x (Index Packed into the class's replicated list,
 //                 Length Packed, Length bytes of the value in its type's net encoding)
-//   RemoteCall 4  either way, on the channel the function's reliability picks: ActorId Packed, Function String
-//                 (<= 256), then every parameter but the return value in its type's net encoding; nothing follows
+//   RemoteCall 4  either way, on the channel the function's reliability picks: ActorId Packed, FunctionId Packed
+//                 (the function's place among the remote functions of the actor's class, sorted by name), then
+//                 every parameter but the return value in its type's net encoding; nothing follows
 //   Fragment 5  reliable only: TotalSize Packed, Offset Packed, then bytes to the end of the message. A message
 //                 over the transport's limit travels as consecutive fragments; the joined bytes (at most 4 MiB, and
 //                 never themselves a fragment) are handled as if they had arrived whole.
@@ -35,7 +37,7 @@
 
 namespace NetProtocol
 {
-inline constexpr uint32 Version = 0x4F520001;
+inline constexpr uint32 Version = 0x4F520002;
 inline constexpr uint32 MaxNameLength = 256;
 inline constexpr uint32 MaxPropertiesPerRecord = 1024;
 inline constexpr uint32 MaxReassembledSize = 4u << 20;
@@ -58,6 +60,7 @@ enum class ERecordKind : uint8
 
 struct FWelcome
 {
+	uint64 FunctionTable = 0;
 	uint32 WorldSequence = 0;
 	std::string MapName;
 };
@@ -115,8 +118,8 @@ void WritePropertyCount(FNetWriter& Writer, uint32 Count);
 void WritePropertyValue(FNetWriter& Writer, uint32 Index, std::span<const uint8> Value);
 bool ReadProperties(FNetReader& Reader, FPropertyBlock& Out);
 
-void WriteRemoteCallHeader(FNetWriter& Writer, uint32 ActorId, const std::string& FunctionName);
-bool ReadRemoteCallHeader(FNetReader& Reader, uint32& OutActorId, std::string& OutFunctionName);
+void WriteRemoteCallHeader(FNetWriter& Writer, uint32 ActorId, uint32 FunctionId);
+bool ReadRemoteCallHeader(FNetReader& Reader, uint32& OutActorId, uint32& OutFunctionId);
 
 void WriteFragment(FNetWriter& Writer, uint32 TotalSize, uint32 Offset, std::span<const uint8> Bytes);
 bool ReadFragment(FNetReader& Reader, FFragment& Out);

@@ -19,10 +19,18 @@ protected:
 
 	uint32 ControllerId() { return DriverOf(*Host)->GetObjectMap().GetId(ServerControllerOf(*Clients[0])); }
 
-	std::vector<uint8> Call(uint32 ActorId, const std::string& Function, const std::function<void(FNetWriter&)>& Params = {})
+	// Names the function by its id on the class of what ActorId stands for (the controller when unknown).
+	std::vector<uint8> Call(uint32 ActorId, const char* Function, const std::function<void(FNetWriter&)>& Params = {})
+	{
+		AActor* Target = DriverOf(*Host)->GetObjectMap().FindActor(ActorId);
+		const UClass& Class = Target ? *Target->GetClass() : *ServerControllerOf(*Clients[0])->GetClass();
+		return CallById(ActorId, RemoteFunctionId(Class, Function), Params);
+	}
+
+	static std::vector<uint8> CallById(uint32 ActorId, uint32 FunctionId, const std::function<void(FNetWriter&)>& Params = {})
 	{
 		FNetWriter Writer;
-		NetProtocol::WriteRemoteCallHeader(Writer, ActorId, Function);
+		NetProtocol::WriteRemoteCallHeader(Writer, ActorId, FunctionId);
 		if (Params)
 		{
 			Params(Writer);
@@ -46,16 +54,17 @@ TEST_F(FHostileInput, MalformedAndForbiddenMessagesAreDroppedWithAReason)
 		{"unknown kind", [] { return std::vector<uint8>{0xEE, 1, 2, 3}; }, "no known kind"},
 		{"garbage", [] { return std::vector<uint8>{4, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; }, "malformed remote call"},
 		{"truncated ready", [] { return std::vector<uint8>{2, 1, 0}; }, "malformed ready"},
-		{"truncated call", [this] { auto B = Call(ControllerId(), "Server_Say"); B.resize(B.size() - 3); return B; }, "malformed remote call"},
+		{"truncated call", [this] { auto B = Call(ControllerId(), "Server_Say"); B.pop_back(); return B; }, "malformed remote call"},
 		{"missing parameter", [this] { return Call(ControllerId(), "Server_Say"); }, "malformed parameter N"},
 		{"parameter of the wrong type", [this] { return Call(ControllerId(), "Server_Say", [](FNetWriter& W) { W.WriteString("not a number at all"); }); }, "bytes after the last parameter"},
 		{"trailing bytes", [this] { return Call(ControllerId(), "Server_Say", [](FNetWriter& W) { W.WriteInt32(9); W.WriteUInt8(0); }); }, "bytes after the last parameter"},
 		{"unknown actor", [this] { return Call(987654, "Server_Say", [](FNetWriter& W) { W.WriteInt32(9); }); }, "unknown actor 987654"},
-		{"unknown function", [this] { return Call(ControllerId(), "Server_Nothing"); }, "has no such function"},
-		{"plain function", [this] { return Call(ControllerId(), "PlainFunction", [](FNetWriter& W) { W.WriteInt32(9); }); }, "not a remote call that may arrive here"},
+		{"unknown function", [this] { return Call(ControllerId(), "Server_Nothing"); }, "has no remote function of that id"},
+		{"plain function", [this] { return Call(ControllerId(), "PlainFunction", [](FNetWriter& W) { W.WriteInt32(9); }); }, "has no remote function of that id"},
+		{"huge function id", [this] { return CallById(ControllerId(), 0xFFFFFFFFu); }, "has no remote function of that id"},
 		{"client call", [this] { return Call(ControllerId(), "Client_Hello", [](FNetWriter& W) { W.WriteInt32(9); }); }, "not a remote call that may arrive here"},
 		{"multicast", [this] { return Call(DriverOf(*Host)->GetObjectMap().GetId(Actor), "Net_Ping", [](FNetWriter& W) { W.WriteInt32(9); }); }, "not a remote call that may arrive here"},
-		{"server message", [] { FNetWriter W; NetProtocol::WriteWelcome(W, {1, "Elsewhere"}); return W.GetData(); }, "only a server sends"},
+		{"server message", [] { FNetWriter W; NetProtocol::WriteWelcome(W, {0, 1, "Elsewhere"}); return W.GetData(); }, "only a server sends"},
 		{"bad fragment", [] { FNetWriter W; NetProtocol::WriteFragment(W, 10, 4, std::vector<uint8>{1, 2}); return W.GetData(); }, "malformed fragment"},
 		{"oversized fragment", [] { FNetWriter W; NetProtocol::WriteFragment(W, 0xFFFFFFF0u, 0, std::vector<uint8>{1, 2}); return W.GetData(); }, "malformed fragment"},
 	};
