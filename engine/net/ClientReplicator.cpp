@@ -40,26 +40,30 @@ bool FClientReplicator::ReceiveRecords(FNetReader& Reader)
 	while (!Reader.AtEnd())
 	{
 		NetProtocol::ERecordKind Kind{};
-		uint32 ActorId = 0;
-		if (!NetProtocol::ReadRecordHeader(Reader, Kind, ActorId))
+		if (!NetProtocol::ReadRecordKind(Reader, Kind))
 		{
 			return false;
 		}
+		uint32 ActorId = 0;
 		switch (Kind)
 		{
 		case NetProtocol::ERecordKind::Spawn:
-			if (!ReceiveSpawn(Reader, ActorId))
+			if (!NetProtocol::ReadActorId(Reader, ActorId) || !ReceiveSpawn(Reader, ActorId))
 			{
 				return false;
 			}
 			break;
-		case NetProtocol::ERecordKind::Update:
-			if (!ReceiveUpdate(Reader, ActorId))
+		case NetProtocol::ERecordKind::Updates:
+			if (!ReceiveUpdates(Reader))
 			{
 				return false;
 			}
 			break;
 		case NetProtocol::ERecordKind::Destroy:
+			if (!NetProtocol::ReadActorId(Reader, ActorId))
+			{
+				return false;
+			}
 			ReceiveDestroy(ActorId);
 			break;
 		}
@@ -70,7 +74,8 @@ bool FClientReplicator::ReceiveRecords(FNetReader& Reader)
 bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 {
 	NetProtocol::FSpawnHeader Header;
-	if (!NetProtocol::ReadSpawnHeader(Reader, Header) || !NetProtocol::ReadProperties(Reader, Block))
+	std::span<const uint8> Body;
+	if (!NetProtocol::ReadSpawnHeader(Reader, Header) || !NetProtocol::ReadPropertiesBody(Reader, Body))
 	{
 		return false;
 	}
@@ -79,7 +84,17 @@ bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 		Log.Warning("the server spawned actor {} twice; the second spawn is ignored", ActorId);
 		return true;
 	}
-	AActor* Actor = SpawnCopy(Header, ActorId);
+	const AActor* Default = ActorDefaults(Header.ClassPath);
+	if (!Default)
+	{
+		Log.Warning("the server spawned {} as actor {}, which is not an actor class here; ignored", Header.ClassPath, ActorId);
+		return true;
+	}
+	if (!NetProtocol::SplitProperties(Body, Layouts.Get(*Default), Block))
+	{
+		return false;
+	}
+	AActor* Actor = SpawnCopy(*Default->GetClass(), Header, ActorId);
 	if (!Actor)
 	{
 		return true;
@@ -92,18 +107,18 @@ bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 	return bValuesOk;
 }
 
-AActor* FClientReplicator::SpawnCopy(const NetProtocol::FSpawnHeader& Header, uint32 ActorId)
+const AActor* FClientReplicator::ActorDefaults(const std::string& ClassPath) const
 {
-	UClass* Class = FTypeRegistry::Get().FindClassByPath(FString(Header.ClassPath));
-	if (!Class || !Class->IsChildOf(AActor::StaticClass()))
-	{
-		Log.Warning("the server spawned {} as actor {}, which is not an actor class here; ignored", Header.ClassPath, ActorId);
-		return nullptr;
-	}
+	UClass* Class = FTypeRegistry::Get().FindClassByPath(FString(ClassPath));
+	return Class ? Class->GetDefaultObject<AActor>() : nullptr;
+}
+
+AActor* FClientReplicator::SpawnCopy(UClass& Class, const NetProtocol::FSpawnHeader& Header, uint32 ActorId)
+{
 	FActorSpawnParameters Params;
 	Params.bRemoteOwned = true;
 	Params.bDeferBeginPlay = true;
-	AActor* Actor = World->SpawnActor(Class, &Header.Location, &Header.Rotation, Params);
+	AActor* Actor = World->SpawnActor(&Class, &Header.Location, &Header.Rotation, Params);
 	if (!Actor)
 	{
 		return nullptr;
@@ -123,17 +138,37 @@ AActor* FClientReplicator::SpawnCopy(const NetProtocol::FSpawnHeader& Header, ui
 	return Actor;
 }
 
-bool FClientReplicator::ReceiveUpdate(FNetReader& Reader, uint32 ActorId)
+bool FClientReplicator::ReceiveUpdates(FNetReader& Reader)
 {
-	if (!NetProtocol::ReadProperties(Reader, Block))
+	uint32 Count = 0;
+	if (!NetProtocol::ReadUpdatesCount(Reader, Count))
 	{
 		return false;
 	}
+	for (uint32 I = 0; I < Count; ++I)
+	{
+		uint32 ActorId = 0;
+		std::span<const uint8> Body;
+		if (!NetProtocol::ReadActorId(Reader, ActorId) || !NetProtocol::ReadPropertiesBody(Reader, Body) || !ReceiveUpdate(ActorId, Body))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool FClientReplicator::ReceiveUpdate(uint32 ActorId, std::span<const uint8> Body)
+{
 	AActor* Actor = Map.FindActor(ActorId);
 	if (!Actor)
 	{
 		Log.Warning("an update for actor {}, which this client does not have; ignored", ActorId);
 		return true;
+	}
+	if (!NetProtocol::SplitProperties(Body, Layouts.Get(*Actor), Block))
+	{
+		Log.Warning("malformed values for actor {} ({})", ActorId, Actor->GetName());
+		return false;
 	}
 	std::vector<const FProperty*> Changed;
 	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed);

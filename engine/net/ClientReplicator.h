@@ -15,6 +15,7 @@ class FEngineLog;
 class FNetObjectMap;
 class FProperty;
 class FReplicationLayouts;
+class UClass;
 class UNetConnection;
 class UWorld;
 
@@ -46,10 +47,13 @@ private:
 
 	bool ReceiveRecords(FNetReader& Reader);
 	bool ReceiveSpawn(FNetReader& Reader, uint32 ActorId);
-	bool ReceiveUpdate(FNetReader& Reader, uint32 ActorId);
+	// The class's default actor, null when the path names no actor class here.
+	const AActor* ActorDefaults(const std::string& ClassPath) const;
+	bool ReceiveUpdates(FNetReader& Reader);
+	bool ReceiveUpdate(uint32 ActorId, std::span<const uint8> Body);
 	void ReceiveDestroy(uint32 ActorId);
 	bool MustOutliveReplication(const AActor& Actor) const;
-	AActor* SpawnCopy(const NetProtocol::FSpawnHeader& Header, uint32 ActorId);
+	AActor* SpawnCopy(UClass& Class, const NetProtocol::FSpawnHeader& Header, uint32 ActorId);
 	// False when a value is malformed; the values before it stay applied.
 	bool ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Block, std::vector<const FProperty*>& OutChanged);
 	// Reads one value into the actor; false (value unchanged) when malformed.

@@ -104,6 +104,9 @@ public:
 	bool TakeRefusedCall() { return std::exchange(bCallRefused, false); }
 	// Replication records waiting to go at the end of the flush.
 	FNetWriter& GetBatch() { return Batch; }
+	// Where, in the batch, the count of its last record sits when that record is an Updates record; else 0.
+	size_t GetUpdatesCountAt() const { return UpdatesCountAt; }
+	void SetUpdatesCountAt(size_t At) { UpdatesCountAt = At; }
 
 private:
 	FConnectionId TransportId;
@@ -121,4 +124,5 @@ private:
 	std::unordered_map<uint32, FSentActorState> OpenActors;
 	FFragmentAssembler Assembler;
 	FNetWriter Batch;
+	size_t UpdatesCountAt = 0;
 };

@@ -94,7 +94,7 @@ void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const st
 		}
 		if (WriteUpdateFor(ActorId, Found->second, Previous.Version, bChanged))
 		{
-			AppendToBatch(*Connection);
+			AppendToBatch(*Connection, true);
 		}
 		Remember(Found->second, NowVersion);
 	}
@@ -129,9 +129,9 @@ bool FServerReplicator::WriteUpdateFor(uint32 ActorId, const FSentActorState& St
 	}
 	// Never expected: what the connection holds is unknown, so every value goes.
 	OwnChanged.clear();
-	for (size_t Index = 0; Index < Ends.size(); ++Index)
+	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		OwnChanged.push_back(static_cast<uint32>(Index));
+		OwnChanged.push_back(Index);
 	}
 	WriteUpdate(ActorId, OwnChanged);
 	return true;
@@ -189,7 +189,8 @@ void FServerReplicator::Serialise(const AActor& Actor)
 {
 	Values.Reset();
 	Ends.clear();
-	for (const FProperty* Property : Layouts.Get(Actor))
+	Layout = &Layouts.Get(Actor);
+	for (const FProperty* Property : *Layout)
 	{
 		Property->GetType()->NetSerialize(Values, Property->GetValuePtr(&Actor), Map);
 		Ends.push_back(static_cast<uint32>(Values.Num()));
@@ -234,21 +235,18 @@ void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Act
 	Header.Scale = Actor.GetActorScale3D();
 	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Spawn, ActorId);
 	NetProtocol::WriteSpawnHeader(Record, Header);
-	NetProtocol::WritePropertyCount(Record, static_cast<uint32>(Ends.size()));
-	for (size_t Index = 0; Index < Ends.size(); ++Index)
+	AllIndices.clear();
+	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		NetProtocol::WritePropertyValue(Record, static_cast<uint32>(Index), Slice(Values.GetData(), Ends, Index));
+		AllIndices.push_back(Index);
 	}
+	NetProtocol::WriteProperties(Record, *Layout, AllIndices, Values.GetData(), Ends);
 }
 
 void FServerReplicator::WriteUpdate(uint32 ActorId, const std::vector<uint32>& Indices)
 {
-	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Update, ActorId);
-	NetProtocol::WritePropertyCount(Record, static_cast<uint32>(Indices.size()));
-	for (const uint32 Index : Indices)
-	{
-		NetProtocol::WritePropertyValue(Record, Index, Slice(Values.GetData(), Ends, Index));
-	}
+	Record.WritePackedUInt32(ActorId);
+	NetProtocol::WriteProperties(Record, *Layout, Indices, Values.GetData(), Ends);
 }
 
 void FServerReplicator::Remember(FSentActorState& State, uint32 Version) const
@@ -257,16 +255,34 @@ void FServerReplicator::Remember(FSentActorState& State, uint32 Version) const
 	State.Own.reset();
 }
 
-void FServerReplicator::AppendToBatch(UNetConnection& Connection)
+void FServerReplicator::AppendToBatch(UNetConnection& Connection, bool bUpdate)
 {
 	FNetWriter& Batch = Connection.GetBatch();
-	if (Batch.Num() > 0 && Batch.Num() + Record.Num() > Channel.GetMaxMessageSize())
+	// An update that opens a record needs its two header bytes too.
+	const size_t HeaderBytes = bUpdate && Connection.GetUpdatesCountAt() == 0 ? 2 : 0;
+	if (Batch.Num() > 0 && Batch.Num() + HeaderBytes + Record.Num() > Channel.GetMaxMessageSize())
 	{
 		SendBatch(Connection);
 	}
 	if (Batch.Num() == 0)
 	{
 		NetProtocol::WriteReplicationKind(Batch);
+	}
+	if (!bUpdate)
+	{
+		Connection.SetUpdatesCountAt(0);
+		Batch.WriteBytes(Record.GetData());
+		return;
+	}
+	size_t CountAt = Connection.GetUpdatesCountAt();
+	if (CountAt != 0 && Batch.GetData()[CountAt] < NetProtocol::MaxUpdatesPerRun)
+	{
+		Batch.OverwriteUInt8(CountAt, static_cast<uint8>(Batch.GetData()[CountAt] + 1));
+	}
+	else
+	{
+		NetProtocol::WriteUpdatesHeader(Batch, 1);
+		Connection.SetUpdatesCountAt(Batch.Num() - 1);
 	}
 	Batch.WriteBytes(Record.GetData());
 }
@@ -278,5 +294,6 @@ void FServerReplicator::SendBatch(UNetConnection& Connection)
 	{
 		Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Batch.GetData());
 		Batch.Reset();
+		Connection.SetUpdatesCountAt(0);
 	}
 }

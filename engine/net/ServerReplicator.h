@@ -9,13 +9,15 @@ class AActor;
 class FEngineLog;
 class FMessageChannel;
 class FNetObjectMap;
+class FProperty;
 class FReplicationLayouts;
 class UWorld;
 
 // The server's half of replication. Each flush serialises every replicated actor once and compares it once with
 // what it was at the previous flush; each connection is sent the actors it does not have yet (a spawn with every
 // value) and the values that differ from what it was last sent (an update). Connections that hold the previous
-// values share them. Records are batched per connection into messages within the transport's limit.
+// values share them. Records are batched per connection into messages within the transport's limit, consecutive
+// updates under one record header.
 class FServerReplicator
 {
 public:
@@ -45,9 +47,11 @@ private:
 	// Fills OutChanged with the properties whose current values differ from Sent; false when none does.
 	bool FindChanged(const FActorValues& Sent, std::vector<uint32>& OutChanged) const;
 	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId);
+	// An entry of an Updates record: the actor's id and the listed values.
 	void WriteUpdate(uint32 ActorId, const std::vector<uint32>& Indices);
 	void Remember(FSentActorState& State, uint32 Version) const;
-	void AppendToBatch(UNetConnection& Connection);
+	// Record is a whole record, or, for bUpdate, an entry that joins the batch's open Updates record.
+	void AppendToBatch(UNetConnection& Connection, bool bUpdate = false);
 	void SendBatch(UNetConnection& Connection);
 
 	FEngineLog& Log;
@@ -56,11 +60,13 @@ private:
 	FMessageChannel& Channel;
 	// By actor id: the server hands ids out densely from 1.
 	std::vector<FSharedValues> Shared;
-	// The actor being replicated: its values end to end, and where each ends.
+	// The actor being replicated: its layout, its values end to end, and where each ends.
+	const std::vector<const FProperty*>* Layout = nullptr;
 	FNetWriter Values;
 	std::vector<uint32> Ends;
 	// Properties changed since the shared values, and since a connection's own.
 	std::vector<uint32> SharedChanged;
 	std::vector<uint32> OwnChanged;
+	std::vector<uint32> AllIndices;
 	FNetWriter Record;
 };

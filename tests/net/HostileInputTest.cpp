@@ -98,27 +98,47 @@ TEST_F(FHostileInput, OversizedCountsFromTheServerAreMalformedNotAllocations)
 		std::function<void(FNetWriter&)> Write;
 		const char* Logged;
 	};
+	// The test actor's list: Owner, Value, Label, Numbers, Other, Target; one mask byte.
 	const std::vector<FCase> Cases = {
-		{"property count", [](FNetWriter& W) { NetProtocol::WritePropertyCount(W, 0xFFFFFFF0u); }, "malformed replication message"},
+		{"properties size", [](FNetWriter& W) { W.WritePackedUInt32(0xFFFFFFF0u); }, "malformed replication message"},
 		{"array count", [](FNetWriter& W) {
 			 FNetWriter Value;
 			 Value.WritePackedUInt32(0xFFFFFFF0u);
-			 NetProtocol::WritePropertyCount(W, 1);
-			 NetProtocol::WritePropertyValue(W, 3, Value.GetData());
+			 W.WritePackedUInt32(2 + static_cast<uint32>(Value.Num()));
+			 W.WriteUInt8(1u << 3);
+			 W.WritePackedUInt32(static_cast<uint32>(Value.Num()));
+			 W.WriteBytes(Value.GetData());
 		 }, "a malformed value for"},
 		{"value length", [](FNetWriter& W) {
-			 NetProtocol::WritePropertyCount(W, 1);
-			 W.WritePackedUInt32(1);
+			 W.WritePackedUInt32(7);
+			 W.WriteUInt8(1u << 3);
 			 W.WritePackedUInt32(0x7FFFFFFFu);
 			 W.WriteUInt32(0);
-		 }, "malformed replication message"},
+		 }, "malformed values for actor"},
+		{"a bit past the list", [](FNetWriter& W) {
+			 W.WritePackedUInt32(5);
+			 W.WriteUInt8(1u << 7);
+			 W.WriteUInt32(0);
+		 }, "malformed values for actor"},
+		{"a fixed-size value cut short", [](FNetWriter& W) {
+			 W.WritePackedUInt32(3);
+			 W.WriteUInt8(1u << 1);
+			 W.WriteUInt16(0);
+		 }, "malformed values for actor"},
+		{"bytes after the values", [](FNetWriter& W) {
+			 W.WritePackedUInt32(6);
+			 W.WriteUInt8(1u << 1);
+			 W.WriteFloat(9.0f);
+			 W.WriteUInt8(0);
+		 }, "malformed values for actor"},
 	};
 	for (const FCase& Case : Cases)
 	{
 		Clients[0]->GetLog().ClearHistory();
 		FNetWriter Writer;
 		NetProtocol::WriteReplicationKind(Writer);
-		NetProtocol::WriteRecordHeader(Writer, NetProtocol::ERecordKind::Update, ActorId);
+		NetProtocol::WriteUpdatesHeader(Writer, 1);
+		Writer.WritePackedUInt32(ActorId);
 		Case.Write(Writer);
 		HostDriver->GetTransport().Send(ToClient, ENetChannel::Reliable, Writer.GetData());
 		Pump(1);
@@ -151,12 +171,15 @@ TEST_F(FHostileInput, AMalformedReplicationMessageOnAClientIsDroppedAndTheClient
 	const uint32 ActorId = HostDriver->GetObjectMap().GetId(Actor);
 	FNetWriter Writer;
 	NetProtocol::WriteReplicationKind(Writer);
-	NetProtocol::WriteRecordHeader(Writer, NetProtocol::ERecordKind::Update, ActorId);
-	NetProtocol::WritePropertyCount(Writer, 1);
-	NetProtocol::WritePropertyValue(Writer, 99, std::vector<uint8>{1, 2, 3, 4});
+	NetProtocol::WriteUpdatesHeader(Writer, 2);
+	// A mask of four bytes where the class has one.
+	Writer.WritePackedUInt32(ActorId);
+	Writer.WritePackedUInt32(8);
+	Writer.WriteUInt32(1u << 30);
+	Writer.WriteUInt32(0);
 	HostDriver->GetTransport().Send(ToClient, ENetChannel::Reliable, Writer.GetData());
 	Pump(1);
-	EXPECT_TRUE(Clients[0]->GetLog().Contains("has no replicated property 99"));
+	EXPECT_TRUE(Clients[0]->GetLog().Contains("malformed values for actor"));
 	ASSERT_NE(ClientDriver->GetServerConnection(), nullptr);
 	Actor->Value = 4.0f;
 	Pump(2);
