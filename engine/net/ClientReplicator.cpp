@@ -16,6 +16,10 @@ void FClientReplicator::SetWorld(UWorld* InWorld)
 {
 	World = InWorld;
 	Map.Clear();
+	Stamps.clear();
+	Early.clear();
+	NumEarly = 0;
+	Destroyed.clear();
 	Pending.clear();
 	Waiting.clear();
 	Arrivals.clear();
@@ -30,9 +34,37 @@ bool FClientReplicator::Receive(FNetReader& Reader)
 		Log.Warning("replication arrived before the server named its map; dropped");
 		return false;
 	}
+	if (!NetProtocol::ReadReplicationSequence(Reader, Sequence))
+	{
+		return false;
+	}
+	NoteReceived(Sequence);
 	const bool bOk = ReceiveRecords(Reader);
 	ResolveArrivals();
 	return bOk;
+}
+
+void FClientReplicator::NoteReceived(uint32 Arrived)
+{
+	bAckDue = true;
+	if (Arrived > AckLatest)
+	{
+		const uint32 Ahead = Arrived - AckLatest;
+		const uint64 Shifted = Ahead > 32 ? 0 : ((static_cast<uint64>(AckEarlier) << 1 | (AckLatest != 0 ? 1u : 0u)) << (Ahead - 1));
+		AckEarlier = static_cast<uint32>(Shifted);
+		AckLatest = Arrived;
+	}
+	else if (Arrived < AckLatest && AckLatest - Arrived <= 32)
+	{
+		AckEarlier |= 1u << (AckLatest - Arrived - 1);
+	}
+}
+
+bool FClientReplicator::TakeAck(uint32& OutLatest, uint32& OutEarlier)
+{
+	OutLatest = AckLatest;
+	OutEarlier = AckEarlier;
+	return std::exchange(bAckDue, false);
 }
 
 bool FClientReplicator::ReceiveRecords(FNetReader& Reader)
@@ -100,11 +132,47 @@ bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 		return true;
 	}
 	std::vector<const FProperty*> Changed;
-	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed);
+	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed) && ApplyEarlyUpdates(*Actor, ActorId, Changed);
 	RaiseNotifies(*Actor, Changed);
 	Actor->DispatchBeginPlay();
 	NoteArrival(ActorId);
 	return bValuesOk;
+}
+
+bool FClientReplicator::ApplyEarlyUpdates(AActor& Actor, uint32 ActorId, std::vector<const FProperty*>& OutChanged)
+{
+	const auto Found = Early.find(ActorId);
+	if (Found == Early.end())
+	{
+		return true;
+	}
+	std::vector<FEarlyUpdate> Updates = std::move(Found->second);
+	Early.erase(Found);
+	NumEarly -= Updates.size();
+	const uint32 MessageSequence = Sequence;
+	bool bOk = true;
+	for (const FEarlyUpdate& Update : Updates)
+	{
+		Sequence = Update.Sequence;
+		bOk = bOk && NetProtocol::SplitProperties(Update.Body, Layouts.Get(Actor), Block) && ApplyValues(Actor, ActorId, Block, OutChanged);
+	}
+	Sequence = MessageSequence;
+	return bOk;
+}
+
+void FClientReplicator::KeepEarly(uint32 ActorId, std::span<const uint8> Body)
+{
+	if (Destroyed.contains(ActorId))
+	{
+		return;
+	}
+	if (NumEarly >= MaxEarlyUpdates)
+	{
+		Log.Warning("an update for actor {}, which this client does not have, is one too many to keep; dropped", ActorId);
+		return;
+	}
+	Early[ActorId].push_back(FEarlyUpdate{Sequence, std::vector<uint8>(Body.begin(), Body.end())});
+	++NumEarly;
 }
 
 const AActor* FClientReplicator::ActorDefaults(const std::string& ClassPath) const
@@ -162,7 +230,8 @@ bool FClientReplicator::ReceiveUpdate(uint32 ActorId, std::span<const uint8> Bod
 	AActor* Actor = Map.FindActor(ActorId);
 	if (!Actor)
 	{
-		Log.Warning("an update for actor {}, which this client does not have; ignored", ActorId);
+		// Updates travel apart from spawns and may come first: kept until the actor arrives.
+		KeepEarly(ActorId, Body);
 		return true;
 	}
 	if (!NetProtocol::SplitProperties(Body, Layouts.Get(*Actor), Block))
@@ -187,6 +256,13 @@ void FClientReplicator::ReceiveDestroy(uint32 ActorId)
 		}
 		Map.Remove(Actor);
 		Actor->Destroy();
+	}
+	Destroyed.insert(ActorId);
+	Stamps.erase(ActorId);
+	if (const auto Found = Early.find(ActorId); Found != Early.end())
+	{
+		NumEarly -= Found->second.size();
+		Early.erase(Found);
 	}
 	for (auto It = Pending.lower_bound({ActorId, 0}); It != Pending.end() && It->first.first == ActorId;)
 	{
@@ -214,6 +290,10 @@ bool FClientReplicator::ApplyValues(AActor& Actor, uint32 ActorId, const NetProt
 		}
 		const FProperty& Property = *Layout[Entry.Index];
 		const std::span<const uint8> Bytes = Values.BytesOf(Entry);
+		if (IsStale(ActorId, Entry.Index, Layout.size()))
+		{
+			continue;
+		}
 		// A value equal to what this copy holds is no change: no write, no callback.
 		Current.Reset();
 		Property.GetType()->NetSerialize(Current, Property.GetValuePtr(&Actor), Map);
@@ -241,6 +321,21 @@ bool FClientReplicator::ApplyValues(AActor& Actor, uint32 ActorId, const NetProt
 		}
 	}
 	return true;
+}
+
+bool FClientReplicator::IsStale(uint32 ActorId, uint32 Index, size_t NumProperties)
+{
+	std::vector<uint32>& Stamp = Stamps[ActorId];
+	if (Stamp.size() < NumProperties)
+	{
+		Stamp.resize(NumProperties, 0);
+	}
+	if (Stamp[Index] > Sequence)
+	{
+		return true;
+	}
+	Stamp[Index] = Sequence;
+	return false;
 }
 
 bool FClientReplicator::ReadValue(AActor& Actor, const FProperty& Property, std::span<const uint8> Bytes)

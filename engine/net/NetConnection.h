@@ -2,6 +2,7 @@
 
 #include "engine/framework/PlayerController.h"
 #include "engine/net/MessageChannel.h"
+#include "engine/net/ReplicationSendState.h"
 #include "engine/net/transport/Transport.h"
 #include "engine/object/WeakObjectPtr.h"
 
@@ -26,6 +27,8 @@ struct FSentActorState
 {
 	uint32 Version = 0;
 	std::unique_ptr<FActorValues> Own;
+	// Properties sent in messages that were lost: they go again, with their current values, at the next flush.
+	FPropertyBits Resend = 0;
 };
 
 // One link between the server and a client (on a client: its link to the server). Owned by the network driver;
@@ -102,11 +105,8 @@ public:
 	// call has returned.
 	void NoteRefusedCall() { bCallRefused = true; }
 	bool TakeRefusedCall() { return std::exchange(bCallRefused, false); }
-	// Replication records waiting to go at the end of the flush.
-	FNetWriter& GetBatch() { return Batch; }
-	// Where, in the batch, the count of its last record sits when that record is an Updates record; else 0.
-	size_t GetUpdatesCountAt() const { return UpdatesCountAt; }
-	void SetUpdatesCountAt(size_t At) { UpdatesCountAt = At; }
+	// Replication records waiting to go at the end of the flush, and the messages the client has yet to confirm.
+	FReplicationSendState& GetSendState() { return SendState; }
 
 private:
 	FConnectionId TransportId;
@@ -123,6 +123,5 @@ private:
 	uint32 Overflow = 0;
 	std::unordered_map<uint32, FSentActorState> OpenActors;
 	FFragmentAssembler Assembler;
-	FNetWriter Batch;
-	size_t UpdatesCountAt = 0;
+	FReplicationSendState SendState;
 };

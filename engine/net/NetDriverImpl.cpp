@@ -73,6 +73,7 @@ void FNetDriver::SetWorld(UWorld* InWorld)
 	for (const auto& Connection : Connections)
 	{
 		Connection->GetOpenActors().clear();
+		Connection->GetSendState().InFlight.clear();
 		Connection->SetLoggedIn(false);
 		Connection->SetPlayerController(nullptr);
 		if (Connection->IsOpen())
@@ -256,10 +257,28 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 		}
 		return;
 	}
+	case NetProtocol::EMessageKind::Ack:
+		HandleAck(Connection, Reader);
+		return;
 	case NetProtocol::EMessageKind::Welcome:
 	case NetProtocol::EMessageKind::Replication:
 		Strike(Connection, "a message only a server sends");
 		return;
+	}
+}
+
+void FNetDriver::HandleAck(UNetConnection& Connection, FNetReader& Reader)
+{
+	uint32 Latest = 0;
+	uint32 Earlier = 0;
+	if (!NetProtocol::ReadAck(Reader, Latest, Earlier))
+	{
+		Strike(Connection, "a malformed acknowledgement");
+		return;
+	}
+	if (Connection.IsLoggedIn() && !Server->ReceiveAck(Connection, Latest, Earlier))
+	{
+		Strike(Connection, "an acknowledgement of a message never sent");
 	}
 }
 
@@ -336,6 +355,7 @@ void FNetDriver::HandleClientMessage(ENetChannel ChannelKind, std::span<const ui
 		return;
 	}
 	case NetProtocol::EMessageKind::Ready:
+	case NetProtocol::EMessageKind::Ack:
 		Log.Warning("a message only a client sends arrived from the server; dropped");
 		return;
 	}
@@ -427,7 +447,15 @@ void FNetDriver::TickFlush(float DeltaSeconds)
 {
 	if (Server && World)
 	{
-		Server->Flush(*World, GetLoggedInConnections());
+		Server->Flush(*World, GetLoggedInConnections(), Now);
+	}
+	uint32 Latest = 0;
+	uint32 Earlier = 0;
+	if (Client && ServerConnection && Client->TakeAck(Latest, Earlier))
+	{
+		Scratch.Reset();
+		NetProtocol::WriteAck(Scratch, Latest, Earlier);
+		Channel.Send(ServerConnection->GetTransportId(), ENetChannel::Unreliable, Scratch.GetData());
 	}
 }
 

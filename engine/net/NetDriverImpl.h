@@ -59,6 +59,7 @@ private:
 	void HandleServerMessage(UNetConnection& Connection, ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
 	void HandleClientMessage(ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
 	void HandleReady(UNetConnection& Connection, FNetReader& Reader);
+	void HandleAck(UNetConnection& Connection, FNetReader& Reader);
 	void DropCallBeforeLogin(UNetConnection& Connection);
 	void HandleWelcome(FNetReader& Reader);
 	void HandleServerLost();

@@ -50,7 +50,7 @@ uint32 PackedSize(uint32 Value)
 bool ReadKind(FNetReader& Reader, EMessageKind& OutKind)
 {
 	uint8 Raw = 0;
-	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(EMessageKind::Welcome) || Raw > static_cast<uint8>(EMessageKind::Fragment))
+	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(EMessageKind::Welcome) || Raw > static_cast<uint8>(EMessageKind::Ack))
 	{
 		return false;
 	}
@@ -85,9 +85,27 @@ bool ReadReady(FNetReader& Reader, FReady& Out)
 	return ReadVersion(Reader) && Reader.ReadPackedUInt32(Out.WorldSequence) && Reader.AtEnd();
 }
 
-void WriteReplicationKind(FNetWriter& Writer)
+void WriteReplicationHeader(FNetWriter& Writer, uint32 Sequence)
 {
 	WriteKind(Writer, EMessageKind::Replication);
+	Writer.WritePackedUInt32(Sequence);
+}
+
+bool ReadReplicationSequence(FNetReader& Reader, uint32& OutSequence)
+{
+	return Reader.ReadPackedUInt32(OutSequence) && OutSequence != 0;
+}
+
+void WriteAck(FNetWriter& Writer, uint32 Latest, uint32 Earlier)
+{
+	WriteKind(Writer, EMessageKind::Ack);
+	Writer.WritePackedUInt32(Latest);
+	Writer.WriteUInt32(Earlier);
+}
+
+bool ReadAck(FNetReader& Reader, uint32& OutLatest, uint32& OutEarlier)
+{
+	return Reader.ReadPackedUInt32(OutLatest) && Reader.ReadUInt32(OutEarlier) && Reader.AtEnd();
 }
 
 void WriteRecordHeader(FNetWriter& Writer, ERecordKind Kind, uint32 ActorId)

@@ -9,7 +9,9 @@
 //                 FunctionTable fingerprints the server's function ids; a client whose own differs cannot play.
 //   Ready    2  client -> server, reliable: Version UInt32, WorldSequence Packed
 //                 the client loaded that map; a Ready naming an older world is ignored
-//   Replication 3  server -> client, reliable: Record*, up to the end of the message
+//   Replication 3  server -> client: Sequence Packed (per connection, one more for every Replication message on
+//                 either channel), then Record*, up to the end of the message. Spawns and destroys travel reliably,
+//                 updates unreliably (or reliably when one is too large for a datagram).
 //     Record    := RecordKind UInt8, then
 //       Spawn 1   ActorId Packed (never 0), ClassPath String (<= 256), bAutonomous Bool, Location 3 Float,
 //                 Rotation 3 Float (pitch, yaw, roll), Scale 3 Float, Properties with every bit set
@@ -27,6 +29,9 @@
 //   Fragment 5  reliable only: TotalSize Packed, Offset Packed, then bytes to the end of the message. A message
 //                 over the transport's limit travels as consecutive fragments; the joined bytes (at most 4 MiB, and
 //                 never themselves a fragment) are handled as if they had arrived whole.
+//
+//   Ack      6  client -> server, unreliable: Latest Packed, the highest Sequence that arrived, and Earlier
+//                 UInt32, bit I set when Latest - 1 - I arrived too
 //
 //   Object reference := ActorId Packed (0: none); when not 0, SubobjectName String (<= 256), empty for the actor
 //   Class reference  := Path String (<= 256), "/Script/Package.Name"; empty for none
@@ -57,6 +62,7 @@ enum class EMessageKind : uint8
 	Replication = 3,
 	RemoteCall = 4,
 	Fragment = 5,
+	Ack = 6,
 };
 
 enum class ERecordKind : uint8
@@ -117,7 +123,10 @@ bool ReadWelcome(FNetReader& Reader, FWelcome& Out);
 void WriteReady(FNetWriter& Writer, const FReady& Ready);
 bool ReadReady(FNetReader& Reader, FReady& Out);
 
-void WriteReplicationKind(FNetWriter& Writer);
+void WriteReplicationHeader(FNetWriter& Writer, uint32 Sequence);
+bool ReadReplicationSequence(FNetReader& Reader, uint32& OutSequence);
+void WriteAck(FNetWriter& Writer, uint32 Latest, uint32 Earlier);
+bool ReadAck(FNetReader& Reader, uint32& OutLatest, uint32& OutEarlier);
 // Spawn and Destroy records; an Updates record is its kind and count, then its entries.
 void WriteRecordHeader(FNetWriter& Writer, ERecordKind Kind, uint32 ActorId);
 void WriteUpdatesHeader(FNetWriter& Writer, uint8 Count);

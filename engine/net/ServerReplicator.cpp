@@ -40,11 +40,16 @@ bool FServerReplicator::IsRelevant(const AActor& Actor, const UNetConnection& Co
 	return true;
 }
 
-void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>& Connections)
+void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>& Connections, double InNow)
 {
+	Now = InNow;
 	if (Connections.empty())
 	{
 		return;
+	}
+	for (UNetConnection* Connection : Connections)
+	{
+		ExpireInFlight(*Connection);
 	}
 	for (AActor* Actor : World.GetActors())
 	{
@@ -94,7 +99,7 @@ void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const st
 		}
 		if (WriteUpdateFor(ActorId, Found->second, Previous.Version, bChanged))
 		{
-			AppendToBatch(*Connection, true);
+			AppendUpdate(*Connection, ActorId, RecordBits);
 		}
 		Remember(Found->second, NowVersion);
 	}
@@ -106,35 +111,57 @@ void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const st
 	}
 }
 
-bool FServerReplicator::WriteUpdateFor(uint32 ActorId, const FSentActorState& State, uint32 SharedVersion, bool bSharedChanged)
+bool FServerReplicator::WriteUpdateFor(uint32 ActorId, FSentActorState& State, uint32 SharedVersion, bool bSharedChanged)
 {
 	Record.Reset();
 	if (State.Own)
 	{
-		if (!FindChanged(*State.Own, OwnChanged))
-		{
-			return false;
-		}
-		WriteUpdate(ActorId, OwnChanged);
-		return true;
+		FindChanged(*State.Own, OwnChanged);
 	}
-	if (State.Version == SharedVersion)
+	else if (State.Version == SharedVersion)
 	{
-		if (!bSharedChanged)
+		OwnChanged.clear();
+		if (bSharedChanged)
 		{
-			return false;
+			OwnChanged = SharedChanged;
 		}
-		WriteUpdate(ActorId, SharedChanged);
-		return true;
 	}
-	// Never expected: what the connection holds is unknown, so every value goes.
-	OwnChanged.clear();
+	else
+	{
+		// Never expected: what the connection holds is unknown, so every value goes.
+		OwnChanged.clear();
+		for (uint32 Index = 0; Index < Ends.size(); ++Index)
+		{
+			OwnChanged.push_back(Index);
+		}
+	}
+	const std::vector<uint32>& Indices = WithResent(OwnChanged, std::exchange(State.Resend, 0));
+	if (Indices.empty())
+	{
+		return false;
+	}
+	WriteUpdate(ActorId, Indices);
+	return true;
+}
+
+const std::vector<uint32>& FServerReplicator::WithResent(const std::vector<uint32>& Changed, FPropertyBits Resend)
+{
+	if (Resend == 0)
+	{
+		return Changed;
+	}
+	ToSend.clear();
+	size_t Next = 0;
 	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		OwnChanged.push_back(Index);
+		const bool bChanged = Next < Changed.size() && Changed[Next] == Index;
+		Next += bChanged ? 1 : 0;
+		if (bChanged || (Resend & PropertyBit(Index)) != 0)
+		{
+			ToSend.push_back(Index);
+		}
 	}
-	WriteUpdate(ActorId, OwnChanged);
-	return true;
+	return ToSend;
 }
 
 void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
@@ -245,6 +272,11 @@ void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Act
 
 void FServerReplicator::WriteUpdate(uint32 ActorId, const std::vector<uint32>& Indices)
 {
+	RecordBits = 0;
+	for (const uint32 Index : Indices)
+	{
+		RecordBits |= PropertyBit(Index);
+	}
 	Record.WritePackedUInt32(ActorId);
 	NetProtocol::WriteProperties(Record, *Layout, Indices, Values.GetData(), Ends);
 }
@@ -255,45 +287,131 @@ void FServerReplicator::Remember(FSentActorState& State, uint32 Version) const
 	State.Own.reset();
 }
 
-void FServerReplicator::AppendToBatch(UNetConnection& Connection, bool bUpdate)
+void FServerReplicator::AppendToBatch(UNetConnection& Connection)
 {
-	FNetWriter& Batch = Connection.GetBatch();
-	// An update that opens a record needs its two header bytes too.
-	const size_t HeaderBytes = bUpdate && Connection.GetUpdatesCountAt() == 0 ? 2 : 0;
-	if (Batch.Num() > 0 && Batch.Num() + HeaderBytes + Record.Num() > Channel.GetMaxMessageSize())
+	FReplicationBatch& Batch = Connection.GetSendState().Reliable;
+	if (Batch.Writer.Num() > 0 && Batch.Writer.Num() + Record.Num() > Channel.GetMaxMessageSize())
 	{
-		SendBatch(Connection);
+		SendBatch(Connection, Batch, ENetChannel::Reliable);
 	}
-	if (Batch.Num() == 0)
+	StartBatch(Connection, Batch);
+	Batch.UpdatesCountAt = 0;
+	Batch.Writer.WriteBytes(Record.GetData());
+}
+
+void FServerReplicator::AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits)
+{
+	FReplicationSendState& State = Connection.GetSendState();
+	// Kind, sequence and an Updates header: what a message holds besides its entries, at most.
+	constexpr size_t MessageOverhead = 1 + 5 + 2;
+	if (Record.Num() + MessageOverhead > Channel.GetMaxMessageSize())
 	{
-		NetProtocol::WriteReplicationKind(Batch);
-	}
-	if (!bUpdate)
-	{
-		Connection.SetUpdatesCountAt(0);
-		Batch.WriteBytes(Record.GetData());
+		// Too large for one datagram: it travels in fragments, which only the reliable channel joins.
+		AppendEntry(Connection, State.Reliable);
 		return;
 	}
-	size_t CountAt = Connection.GetUpdatesCountAt();
-	if (CountAt != 0 && Batch.GetData()[CountAt] < NetProtocol::MaxUpdatesPerRun)
+	const size_t HeaderBytes = State.Unreliable.UpdatesCountAt == 0 ? 2 : 0;
+	if (State.Unreliable.Writer.Num() > 0 && State.Unreliable.Writer.Num() + HeaderBytes + Record.Num() > Channel.GetMaxMessageSize())
 	{
-		Batch.OverwriteUInt8(CountAt, static_cast<uint8>(Batch.GetData()[CountAt] + 1));
+		SendBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
+	}
+	AppendEntry(Connection, State.Unreliable);
+	State.Unreliable.Carried.emplace_back(ActorId, Bits);
+}
+
+void FServerReplicator::AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch)
+{
+	StartBatch(Connection, Batch);
+	const size_t CountAt = Batch.UpdatesCountAt;
+	if (CountAt != 0 && Batch.Writer.GetData()[CountAt] < NetProtocol::MaxUpdatesPerRun)
+	{
+		Batch.Writer.OverwriteUInt8(CountAt, static_cast<uint8>(Batch.Writer.GetData()[CountAt] + 1));
 	}
 	else
 	{
-		NetProtocol::WriteUpdatesHeader(Batch, 1);
-		Connection.SetUpdatesCountAt(Batch.Num() - 1);
+		NetProtocol::WriteUpdatesHeader(Batch.Writer, 1);
+		Batch.UpdatesCountAt = Batch.Writer.Num() - 1;
 	}
-	Batch.WriteBytes(Record.GetData());
+	Batch.Writer.WriteBytes(Record.GetData());
+}
+
+void FServerReplicator::StartBatch(UNetConnection& Connection, FReplicationBatch& Batch)
+{
+	if (Batch.Writer.Num() == 0)
+	{
+		Batch.Sequence = Connection.GetSendState().NextSequence++;
+		NetProtocol::WriteReplicationHeader(Batch.Writer, Batch.Sequence);
+	}
 }
 
 void FServerReplicator::SendBatch(UNetConnection& Connection)
 {
-	FNetWriter& Batch = Connection.GetBatch();
-	if (Batch.Num() > 0)
+	FReplicationSendState& State = Connection.GetSendState();
+	// Spawns first: an update may name an actor the same flush opened.
+	SendBatch(Connection, State.Reliable, ENetChannel::Reliable);
+	SendBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
+}
+
+void FServerReplicator::SendBatch(UNetConnection& Connection, FReplicationBatch& Batch, ENetChannel ChannelKind)
+{
+	if (Batch.Writer.Num() == 0)
 	{
-		Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Batch.GetData());
-		Batch.Reset();
-		Connection.SetUpdatesCountAt(0);
+		return;
+	}
+	Channel.Send(Connection.GetTransportId(), ChannelKind, Batch.Writer.GetData());
+	if (ChannelKind == ENetChannel::Unreliable)
+	{
+		Connection.GetSendState().InFlight.push_back(FInFlightMessage{Batch.Sequence, Now, std::move(Batch.Carried)});
+		Batch.Carried.clear();
+	}
+	Batch.Writer.Reset();
+	Batch.UpdatesCountAt = 0;
+}
+
+bool FServerReplicator::ReceiveAck(UNetConnection& Connection, uint32 Latest, uint32 Earlier)
+{
+	FReplicationSendState& State = Connection.GetSendState();
+	if (Latest == 0 || Latest >= State.NextSequence)
+	{
+		return false;
+	}
+	std::deque<FInFlightMessage>& InFlight = State.InFlight;
+	for (auto It = InFlight.begin(); It != InFlight.end() && It->Sequence <= Latest;)
+	{
+		const uint32 Behind = Latest - It->Sequence;
+		const bool bArrived = Behind == 0 || (Behind <= AckWindow && (Earlier & (1u << (Behind - 1))) != 0);
+		if (bArrived || Behind > AckWindow)
+		{
+			if (!bArrived)
+			{
+				MarkLost(Connection, *It);
+			}
+			It = InFlight.erase(It);
+			continue;
+		}
+		++It;
+	}
+	return true;
+}
+
+void FServerReplicator::ExpireInFlight(UNetConnection& Connection)
+{
+	std::deque<FInFlightMessage>& InFlight = Connection.GetSendState().InFlight;
+	while (!InFlight.empty() && (InFlight.size() > MaxInFlight || Now - InFlight.front().SentAt >= ResendAfterSeconds))
+	{
+		MarkLost(Connection, InFlight.front());
+		InFlight.pop_front();
+	}
+}
+
+void FServerReplicator::MarkLost(UNetConnection& Connection, const FInFlightMessage& Message)
+{
+	auto& Open = Connection.GetOpenActors();
+	for (const auto& [ActorId, Bits] : Message.Carried)
+	{
+		if (const auto Found = Open.find(ActorId); Found != Open.end())
+		{
+			Found->second.Resend |= Bits;
+		}
 	}
 }

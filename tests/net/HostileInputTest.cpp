@@ -136,7 +136,7 @@ TEST_F(FHostileInput, OversizedCountsFromTheServerAreMalformedNotAllocations)
 	{
 		Clients[0]->GetLog().ClearHistory();
 		FNetWriter Writer;
-		NetProtocol::WriteReplicationKind(Writer);
+		NetProtocol::WriteReplicationHeader(Writer, HostDriver->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 		NetProtocol::WriteUpdatesHeader(Writer, 1);
 		Writer.WritePackedUInt32(ActorId);
 		Case.Write(Writer);
@@ -170,7 +170,7 @@ TEST_F(FHostileInput, AMalformedReplicationMessageOnAClientIsDroppedAndTheClient
 	const FConnectionId ToClient = HostDriver->GetLoggedInConnections()[0]->GetTransportId();
 	const uint32 ActorId = HostDriver->GetObjectMap().GetId(Actor);
 	FNetWriter Writer;
-	NetProtocol::WriteReplicationKind(Writer);
+	NetProtocol::WriteReplicationHeader(Writer, HostDriver->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 	NetProtocol::WriteUpdatesHeader(Writer, 2);
 	// A mask of four bytes where the class has one.
 	Writer.WritePackedUInt32(ActorId);

@@ -33,7 +33,7 @@ TEST_F(FReplicationWire, SeveralActorsShareOneUpdatesRecordAndAnUnknownOneIsPass
 		W.WriteFloat(Value);
 	};
 	FNetWriter Writer;
-	NetProtocol::WriteReplicationKind(Writer);
+	NetProtocol::WriteReplicationHeader(Writer, HostNet->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 	NetProtocol::WriteUpdatesHeader(Writer, 3);
 	Entry(Writer, HostNet->GetObjectMap().GetId(Actor), 7.0f);
 	Entry(Writer, 987654, 8.0f);
@@ -42,14 +42,14 @@ TEST_F(FReplicationWire, SeveralActorsShareOneUpdatesRecordAndAnUnknownOneIsPass
 	Pump(1);
 	EXPECT_EQ(CopyOf<ANetTestActor>(*Clients[0], *Host, Actor)->Value, 7.0f);
 	EXPECT_EQ(CopyOf<ANetTestActor>(*Clients[0], *Host, Second)->Value, 9.0f);
-	EXPECT_TRUE(Clients[0]->GetLog().Contains("an update for actor 987654, which this client does not have"));
+	EXPECT_FALSE(Clients[0]->GetLog().Contains("malformed"));
 }
 
 TEST_F(FReplicationWire, AnUpdatesRecordOfNoEntriesIsMalformed)
 {
 	FNetDriver* HostNet = DriverOf(*Host);
 	FNetWriter Writer;
-	NetProtocol::WriteReplicationKind(Writer);
+	NetProtocol::WriteReplicationHeader(Writer, HostNet->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 	NetProtocol::WriteUpdatesHeader(Writer, 0);
 	HostNet->GetTransport().Send(HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Writer.GetData());
 	Pump(1);
