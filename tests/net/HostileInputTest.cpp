@@ -65,6 +65,8 @@ TEST_F(FHostileInput, MalformedAndForbiddenMessagesAreDroppedWithAReason)
 		{"client call", [this] { return Call(ControllerId(), "Client_Hello", [](FNetWriter& W) { W.WriteInt32(9); }); }, "not a remote call that may arrive here"},
 		{"multicast", [this] { return Call(DriverOf(*Host)->GetObjectMap().GetId(Actor), "Net_Ping", [](FNetWriter& W) { W.WriteInt32(9); }); }, "not a remote call that may arrive here"},
 		{"server message", [] { FNetWriter W; NetProtocol::WriteWelcome(W, {0, 1, "Elsewhere"}); return W.GetData(); }, "only a server sends"},
+		{"truncated acknowledgement", [] { return std::vector<uint8>{6, 1, 0, 0}; }, "a malformed acknowledgement"},
+		{"acknowledgement of the future", [] { FNetWriter W; NetProtocol::WriteAck(W, 0x0FFFFFFFu, 0); return W.GetData(); }, "an acknowledgement of a message never sent"},
 		{"bad fragment", [] { FNetWriter W; NetProtocol::WriteFragment(W, 10, 4, std::vector<uint8>{1, 2}); return W.GetData(); }, "malformed fragment"},
 		{"oversized fragment", [] { FNetWriter W; NetProtocol::WriteFragment(W, 0xFFFFFFF0u, 0, std::vector<uint8>{1, 2}); return W.GetData(); }, "malformed fragment"},
 	};
