@@ -304,14 +304,15 @@ void FServerReplicator::AppendUpdate(UNetConnection& Connection, uint32 ActorId,
 	FReplicationSendState& State = Connection.GetSendState();
 	// Kind, sequence and an Updates header: what a message holds besides its entries, at most.
 	constexpr size_t MessageOverhead = 1 + 5 + 2;
-	if (Record.Num() + MessageOverhead > Channel.GetMaxMessageSize())
+	const size_t Limit = Channel.GetMaxUnreliableSize();
+	if (Record.Num() + MessageOverhead > Limit)
 	{
 		// Too large for one datagram: it travels in fragments, which only the reliable channel joins.
 		AppendEntry(Connection, State.Reliable);
 		return;
 	}
 	const size_t HeaderBytes = State.Unreliable.UpdatesCountAt == 0 ? 2 : 0;
-	if (State.Unreliable.Writer.Num() > 0 && State.Unreliable.Writer.Num() + HeaderBytes + Record.Num() > Channel.GetMaxMessageSize())
+	if (State.Unreliable.Writer.Num() > 0 && State.Unreliable.Writer.Num() + HeaderBytes + Record.Num() > Limit)
 	{
 		SendBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
 	}
@@ -358,8 +359,14 @@ void FServerReplicator::SendBatch(UNetConnection& Connection, FReplicationBatch&
 	{
 		return;
 	}
-	Channel.Send(Connection.GetTransportId(), ChannelKind, Batch.Writer.GetData());
-	if (ChannelKind == ENetChannel::Unreliable)
+	const bool bUnreliable = ChannelKind == ENetChannel::Unreliable && Channel.Send(Connection.GetTransportId(), ChannelKind, Batch.Writer.GetData());
+	if (!bUnreliable)
+	{
+		// A link whose datagrams are smaller than the transport's usual ones still gets the update.
+		Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Batch.Writer.GetData());
+		Batch.Carried.clear();
+	}
+	else
 	{
 		Connection.GetSendState().InFlight.push_back(FInFlightMessage{Batch.Sequence, Now, std::move(Batch.Carried)});
 		Batch.Carried.clear();

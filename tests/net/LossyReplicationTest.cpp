@@ -44,7 +44,8 @@ protected:
 TEST_F(FLossyReplication, ValuesChangedOnceOrEveryFrameConvergeOnEveryClient)
 {
 	std::vector<ANetTestActor*> Actors;
-	for (int32 I = 0; I < 60; ++I)
+	// Enough that one flush's updates take several datagrams.
+	for (int32 I = 0; I < 240; ++I)
 	{
 		Actors.push_back(SpawnOnHost());
 	}
