@@ -20,15 +20,13 @@ struct FActorValues
 	std::vector<uint32> Ends;
 };
 
-// What one connection was last sent of one actor: the values the server shares among connections at Version, or,
-// when it was sent other values (opened early for a remote call, or passed over while not relevant), values of its
-// own. An actor is open on the connection while it has an entry.
+// What one connection lacks of one actor it has: the properties whose current values it has not been sent (or
+// was sent in a message that was lost), and when it was last sent any. An actor is open on the connection while
+// it has an entry.
 struct FSentActorState
 {
-	uint32 Version = 0;
-	std::unique_ptr<FActorValues> Own;
-	// Properties sent in messages that were lost: they go again, with their current values, at the next flush.
-	FPropertyBits Resend = 0;
+	FPropertyBits Dirty = 0;
+	float LastSentAt = 0.0f;
 };
 
 // One link between the server and a client (on a client: its link to the server). Owned by the network driver;

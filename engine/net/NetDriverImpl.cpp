@@ -35,7 +35,7 @@ bool FNetDriver::InitListen(uint16 Port)
 	Map.SetAssignsIds(true);
 	Calls.emplace(Log, Map, true);
 	FunctionTable = FRemoteFunctionTable::Fingerprint();
-	Server.emplace(Log, Map, Layouts, Channel);
+	Server.emplace(Log, Map, Layouts, Channel, Machine.GetSettings().NetBytesPerSecondPerClient);
 	Log.Log("listening on port {}", Port);
 	return true;
 }
@@ -447,7 +447,7 @@ void FNetDriver::TickFlush(float DeltaSeconds)
 {
 	if (Server && World)
 	{
-		Server->Flush(*World, GetLoggedInConnections(), Now);
+		Server->Flush(*World, GetLoggedInConnections(), DeltaSeconds);
 	}
 	uint32 Latest = 0;
 	uint32 Earlier = 0;

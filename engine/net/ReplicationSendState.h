@@ -43,4 +43,7 @@ struct FReplicationSendState
 	FReplicationBatch Unreliable;
 	uint32 NextSequence = 1;
 	std::deque<FInFlightMessage> InFlight;
+	// Bytes the client may still be sent now: refilled by its budget each flush, spent by every message (spawns
+	// and destroys too, which go whatever is left).
+	double Allowance = 0.0;
 };

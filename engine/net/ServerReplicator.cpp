@@ -4,6 +4,7 @@
 #include "engine/net/MessageChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetObjectMap.h"
+#include "engine/net/NetOwnership.h"
 #include "engine/net/NetProtocol.h"
 #include "engine/net/ReplicationLayouts.h"
 #include "engine/world/World.h"
@@ -13,10 +14,10 @@
 
 namespace
 {
-std::span<const uint8> Slice(const std::vector<uint8>& Bytes, const std::vector<uint32>& Ends, size_t Index)
+std::span<const uint8> Slice(std::span<const uint8> Bytes, std::span<const uint32> Ends, size_t Index)
 {
 	const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
-	return {Bytes.data() + Begin, Ends[Index] - Begin};
+	return Bytes.subspan(Begin, Ends[Index] - Begin);
 }
 
 bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
@@ -25,8 +26,8 @@ bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 }
 }
 
-FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts, FMessageChannel& InChannel)
-	: Log(InLog), Map(InMap), Layouts(InLayouts), Channel(InChannel)
+FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts, FMessageChannel& InChannel, int32 InBytesPerSecond)
+	: Log(InLog), Map(InMap), Layouts(InLayouts), Channel(InChannel), BytesPerSecond(std::max(InBytesPerSecond, 1))
 {
 }
 
@@ -40,16 +41,20 @@ bool FServerReplicator::IsRelevant(const AActor& Actor, const UNetConnection& Co
 	return true;
 }
 
-void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>& Connections, double InNow)
+void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>& Connections, float DeltaSeconds)
 {
-	Now = InNow;
+	Now += DeltaSeconds;
 	if (Connections.empty())
 	{
 		return;
 	}
-	for (UNetConnection* Connection : Connections)
+	Candidates.resize(Connections.size());
+	for (size_t Index = 0; Index < Connections.size(); ++Index)
 	{
-		ExpireInFlight(*Connection);
+		FReplicationSendState& State = Connections[Index]->GetSendState();
+		State.Allowance = std::min(State.Allowance + BytesPerSecond * DeltaSeconds, BytesPerSecond * MaxSavedSeconds);
+		ExpireInFlight(*Connections[Index]);
+		Candidates[Index].clear();
 	}
 	for (AActor* Actor : World.GetActors())
 	{
@@ -58,9 +63,10 @@ void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>&
 			FlushActor(*Actor, Map.GetId(Actor), Connections);
 		}
 	}
-	for (UNetConnection* Connection : Connections)
+	for (size_t Index = 0; Index < Connections.size(); ++Index)
 	{
-		SendBatch(*Connection);
+		SendUpdates(*Connections[Index], Candidates[Index]);
+		SendBatch(*Connections[Index]);
 	}
 }
 
@@ -69,99 +75,94 @@ void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const st
 	const bool bAnyRelevant = std::any_of(Connections.begin(), Connections.end(), [&](const UNetConnection* Connection) {
 		return IsRelevant(Actor, *Connection);
 	});
+	// Left unserialised, its values stay those every connection is measured against.
 	if (!bAnyRelevant)
 	{
 		return;
 	}
-	Serialise(Actor);
-	FSharedValues& Previous = SharedFor(ActorId);
-	const bool bChanged = FindChanged(Previous.Values, SharedChanged);
-	const uint32 NowVersion = Previous.Version + (bChanged ? 1 : 0);
-	for (UNetConnection* Connection : Connections)
+	const FPropertyBits Changed = SerialiseAndCompare(Actor, ActorId);
+	const float MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
+	for (size_t Index = 0; Index < Connections.size(); ++Index)
 	{
-		auto& Open = Connection->GetOpenActors();
+		UNetConnection& Connection = *Connections[Index];
+		auto& Open = Connection.GetOpenActors();
+		const bool bRelevant = IsRelevant(Actor, Connection);
 		const auto Found = Open.find(ActorId);
-		if (!IsRelevant(Actor, *Connection))
+		if (Found == Open.end())
 		{
-			// Left behind while the shared values move on: it keeps a copy of what it has.
-			if (Found != Open.end() && bChanged && !Found->second.Own && Found->second.Version == Previous.Version)
+			if (bRelevant)
 			{
-				Found->second.Own = std::make_unique<FActorValues>(Previous.Values);
+				WriteSpawn(Connection, Actor, ActorId);
+				AppendToBatch(Connection);
+				Open.emplace(ActorId, FSentActorState{0, static_cast<float>(Now)});
 			}
 			continue;
 		}
-		if (Found == Open.end())
+		FSentActorState& State = Found->second;
+		State.Dirty |= Changed;
+		if (bRelevant && State.Dirty != 0 && Now - State.LastSentAt >= MinInterval)
 		{
-			WriteSpawn(*Connection, Actor, ActorId);
-			Remember(Open[ActorId], NowVersion);
-			AppendToBatch(*Connection);
-			continue;
+			Candidates[Index].push_back(FCandidate{&Actor, ActorId, PriorityFor(Actor, State, Connection)});
 		}
-		if (WriteUpdateFor(ActorId, Found->second, Previous.Version, bChanged))
-		{
-			AppendUpdate(*Connection, ActorId, RecordBits);
-		}
-		Remember(Found->second, NowVersion);
-	}
-	if (bChanged)
-	{
-		Previous.Values.Bytes.assign(Values.GetData().begin(), Values.GetData().end());
-		Previous.Values.Ends = Ends;
-		Previous.Version = NowVersion;
 	}
 }
 
-bool FServerReplicator::WriteUpdateFor(uint32 ActorId, FSentActorState& State, uint32 SharedVersion, bool bSharedChanged)
+FPropertyBits FServerReplicator::SerialiseAndCompare(const AActor& Actor, uint32 ActorId)
 {
-	Record.Reset();
-	if (State.Own)
+	Serialise(Actor);
+	FActorValues& Previous = SharedFor(ActorId);
+	// The common case, nothing changed, costs one comparison.
+	if (SameBytes(Values.GetData(), Previous.Bytes) && Previous.Ends == Ends)
 	{
-		FindChanged(*State.Own, OwnChanged);
+		return 0;
 	}
-	else if (State.Version == SharedVersion)
-	{
-		OwnChanged.clear();
-		if (bSharedChanged)
-		{
-			OwnChanged = SharedChanged;
-		}
-	}
-	else
-	{
-		// Never expected: what the connection holds is unknown, so every value goes.
-		OwnChanged.clear();
-		for (uint32 Index = 0; Index < Ends.size(); ++Index)
-		{
-			OwnChanged.push_back(Index);
-		}
-	}
-	const std::vector<uint32>& Indices = WithResent(OwnChanged, std::exchange(State.Resend, 0));
-	if (Indices.empty())
-	{
-		return false;
-	}
-	WriteUpdate(ActorId, Indices);
-	return true;
-}
-
-const std::vector<uint32>& FServerReplicator::WithResent(const std::vector<uint32>& Changed, FPropertyBits Resend)
-{
-	if (Resend == 0)
-	{
-		return Changed;
-	}
-	ToSend.clear();
-	size_t Next = 0;
+	FPropertyBits Changed = 0;
 	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		const bool bChanged = Next < Changed.size() && Changed[Next] == Index;
-		Next += bChanged ? 1 : 0;
-		if (bChanged || (Resend & PropertyBit(Index)) != 0)
+		if (Index >= Previous.Ends.size() || !SameBytes(Slice(Values.GetData(), Ends, Index), Slice(Previous.Bytes, Previous.Ends, Index)))
 		{
-			ToSend.push_back(Index);
+			Changed |= PropertyBit(Index);
 		}
 	}
-	return ToSend;
+	Previous.Bytes.assign(Values.GetData().begin(), Values.GetData().end());
+	Previous.Ends = Ends;
+	return Changed;
+}
+
+float FServerReplicator::PriorityFor(const AActor& Actor, const FSentActorState& State, const UNetConnection& Connection) const
+{
+	const APlayerController* Viewer = Connection.GetPlayerController();
+	const float Relevance = Viewer && FindOwningController(&Actor) == Viewer ? OwnedPriority : 1.0f;
+	// Never zero: what was sent this very flush still ranks by how much it matters.
+	const float Waited = static_cast<float>(Now) - State.LastSentAt + 1e-3f;
+	return Waited * Relevance * Actor.NetPriority;
+}
+
+void FServerReplicator::SendUpdates(UNetConnection& Connection, std::vector<FCandidate>& Waiting)
+{
+	FReplicationSendState& Send = Connection.GetSendState();
+	if (Waiting.empty() || Send.Allowance <= 0.0)
+	{
+		return;
+	}
+	std::sort(Waiting.begin(), Waiting.end(), [](const FCandidate& A, const FCandidate& B) {
+		return A.Priority > B.Priority || (A.Priority == B.Priority && A.ActorId < B.ActorId);
+	});
+	auto& Open = Connection.GetOpenActors();
+	for (const FCandidate& Candidate : Waiting)
+	{
+		if (Send.Allowance <= 0.0)
+		{
+			// The rest stay dirty: they go, with their values of that moment, when the budget allows.
+			return;
+		}
+		FSentActorState& State = Open.at(Candidate.ActorId);
+		WriteUpdate(*Candidate.Actor, Candidate.ActorId, State.Dirty);
+		AppendUpdate(Connection, Candidate.ActorId, State.Dirty);
+		Send.Allowance -= static_cast<double>(Record.Num());
+		State.Dirty = 0;
+		State.LastSentAt = static_cast<float>(Now);
+	}
 }
 
 void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
@@ -172,18 +173,9 @@ void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
 		return;
 	}
 	Serialise(Actor);
-	Record.Reset();
 	WriteSpawn(Connection, Actor, ActorId);
-	FSentActorState& State = Connection.GetOpenActors()[ActorId];
-	const FSharedValues& Previous = SharedFor(ActorId);
-	if (FindChanged(Previous.Values, OwnChanged))
-	{
-		State.Own = std::make_unique<FActorValues>(FActorValues{Values.GetData(), Ends});
-	}
-	else
-	{
-		State.Version = Previous.Version;
-	}
+	// Values newer than those of the last flush: the next flush may send some again, never too few.
+	Connection.GetOpenActors().emplace(ActorId, FSentActorState{0, static_cast<float>(Now)});
 	AppendToBatch(Connection);
 	SendBatch(Connection);
 }
@@ -197,7 +189,7 @@ void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<U
 	}
 	if (ActorId < Shared.size())
 	{
-		Shared[ActorId] = FSharedValues{};
+		Shared[ActorId] = FActorValues{};
 	}
 	for (UNetConnection* Connection : Connections)
 	{
@@ -224,31 +216,13 @@ void FServerReplicator::Serialise(const AActor& Actor)
 	}
 }
 
-FServerReplicator::FSharedValues& FServerReplicator::SharedFor(uint32 ActorId)
+FActorValues& FServerReplicator::SharedFor(uint32 ActorId)
 {
 	if (ActorId >= Shared.size())
 	{
 		Shared.resize(ActorId + 1);
 	}
 	return Shared[ActorId];
-}
-
-bool FServerReplicator::FindChanged(const FActorValues& Sent, std::vector<uint32>& OutChanged) const
-{
-	OutChanged.clear();
-	// The common case, nothing changed, costs one comparison.
-	if (SameBytes(Values.GetData(), Sent.Bytes) && Sent.Ends == Ends)
-	{
-		return false;
-	}
-	for (size_t Index = 0; Index < Ends.size(); ++Index)
-	{
-		if (Index >= Sent.Ends.size() || !SameBytes(Slice(Values.GetData(), Ends, Index), Slice(Sent.Bytes, Sent.Ends, Index)))
-		{
-			OutChanged.push_back(static_cast<uint32>(Index));
-		}
-	}
-	return true;
 }
 
 void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId)
@@ -262,29 +236,28 @@ void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Act
 	Header.Scale = Actor.GetActorScale3D();
 	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Spawn, ActorId);
 	NetProtocol::WriteSpawnHeader(Record, Header);
-	AllIndices.clear();
+	Indices.clear();
 	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		AllIndices.push_back(Index);
+		Indices.push_back(Index);
 	}
-	NetProtocol::WriteProperties(Record, *Layout, AllIndices, Values.GetData(), Ends);
-}
-
-void FServerReplicator::WriteUpdate(uint32 ActorId, const std::vector<uint32>& Indices)
-{
-	RecordBits = 0;
-	for (const uint32 Index : Indices)
-	{
-		RecordBits |= PropertyBit(Index);
-	}
-	Record.WritePackedUInt32(ActorId);
 	NetProtocol::WriteProperties(Record, *Layout, Indices, Values.GetData(), Ends);
 }
 
-void FServerReplicator::Remember(FSentActorState& State, uint32 Version) const
+void FServerReplicator::WriteUpdate(const AActor& Actor, uint32 ActorId, FPropertyBits Dirty)
 {
-	State.Version = Version;
-	State.Own.reset();
+	const FActorValues& Current = SharedFor(ActorId);
+	Indices.clear();
+	for (uint32 Index = 0; Index < Current.Ends.size(); ++Index)
+	{
+		if ((Dirty & PropertyBit(Index)) != 0)
+		{
+			Indices.push_back(Index);
+		}
+	}
+	Record.Reset();
+	Record.WritePackedUInt32(ActorId);
+	NetProtocol::WriteProperties(Record, Layouts.Get(Actor), Indices, Current.Bytes, Current.Ends);
 }
 
 void FServerReplicator::AppendToBatch(UNetConnection& Connection)
@@ -359,18 +332,24 @@ void FServerReplicator::SendBatch(UNetConnection& Connection, FReplicationBatch&
 	{
 		return;
 	}
+	FReplicationSendState& State = Connection.GetSendState();
 	const bool bUnreliable = ChannelKind == ENetChannel::Unreliable && Channel.Send(Connection.GetTransportId(), ChannelKind, Batch.Writer.GetData());
 	if (!bUnreliable)
 	{
-		// A link whose datagrams are smaller than the transport's usual ones still gets the update.
+		// Spawns and destroys go whatever the budget: they use up what was saved, but leave no debt that would
+		// hold the updates back for long after a join. A link whose datagrams are smaller than the transport's
+		// usual ones gets its updates this way too.
 		Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Batch.Writer.GetData());
-		Batch.Carried.clear();
+		if (ChannelKind == ENetChannel::Reliable)
+		{
+			State.Allowance = std::max(0.0, State.Allowance - static_cast<double>(Batch.Writer.Num()));
+		}
 	}
 	else
 	{
-		Connection.GetSendState().InFlight.push_back(FInFlightMessage{Batch.Sequence, Now, std::move(Batch.Carried)});
-		Batch.Carried.clear();
+		State.InFlight.push_back(FInFlightMessage{Batch.Sequence, Now, std::move(Batch.Carried)});
 	}
+	Batch.Carried.clear();
 	Batch.Writer.Reset();
 	Batch.UpdatesCountAt = 0;
 }
@@ -418,7 +397,7 @@ void FServerReplicator::MarkLost(UNetConnection& Connection, const FInFlightMess
 	{
 		if (const auto Found = Open.find(ActorId); Found != Open.end())
 		{
-			Found->second.Resend |= Bits;
+			Found->second.Dirty |= Bits;
 		}
 	}
 }

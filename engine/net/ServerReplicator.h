@@ -14,11 +14,12 @@ class FReplicationLayouts;
 class UWorld;
 
 // The server's half of replication. Each flush serialises every replicated actor once and compares it once with
-// what it was at the previous flush; each connection is sent the actors it does not have yet (a spawn with every
-// value) and the values that differ from what it was last sent (an update). Connections that hold the previous
-// values share them. Records are batched per connection into messages within the transport's limit, consecutive
-// updates under one record header. Spawns and destroys go reliably; updates go unreliably, and the properties of
-// an update that is lost, or unacknowledged for ResendAfterSeconds, go again with their values of that moment.
+// what it was at the previous flush; the properties that changed are marked dirty for every connection that has
+// the actor. A connection that lacks a relevant actor is sent it at once, reliably (a spawn with every value);
+// then, within its bandwidth budget and most pressing first (longest unsent, owned by the viewer), the dirty
+// properties of its actors go unreliably with their current values, consecutive updates under one record header.
+// What a lost or unacknowledged update carried is marked dirty again: a client that falls behind lacks only the
+// latest values, never a spawn or a destroy, and nothing queues up for it.
 class FServerReplicator
 {
 public:
@@ -27,11 +28,14 @@ public:
 	static constexpr size_t MaxInFlight = 256;
 	// How far behind the latest acknowledged message one still unacknowledged may be before it counts as lost.
 	static constexpr uint32 AckWindow = 32;
+	// The most of its budget a connection may save up while it has nothing to send.
+	static constexpr double MaxSavedSeconds = 0.25;
+	// Actors the viewer owns (his controller, his pawns) come this much sooner.
+	static constexpr float OwnedPriority = 4.0f;
 
-	FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts, FMessageChannel& InChannel);
+	FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts, FMessageChannel& InChannel, int32 InBytesPerSecond);
 
-	// Now: seconds on the driver's clock, by which unacknowledged messages time out.
-	void Flush(UWorld& World, const std::vector<UNetConnection*>& Connections, double Now);
+	void Flush(UWorld& World, const std::vector<UNetConnection*>& Connections, float DeltaSeconds);
 	// The client has the message Latest and those of the Earlier bits (bit I: Latest - 1 - I); false when it
 	// acknowledges a message never sent to it.
 	bool ReceiveAck(UNetConnection& Connection, uint32 Latest, uint32 Earlier);
@@ -43,26 +47,24 @@ public:
 	static bool IsRelevant(const AActor& Actor, const UNetConnection& Connection);
 
 private:
-	// The values every connection at Version holds.
-	struct FSharedValues
+	struct FCandidate
 	{
-		FActorValues Values;
-		uint32 Version = 0;
+		const AActor* Actor = nullptr;
+		uint32 ActorId = 0;
+		float Priority = 0.0f;
 	};
 
 	void FlushActor(const AActor& Actor, uint32 ActorId, const std::vector<UNetConnection*>& Connections);
-	// Writes the update a connection needs into Record; false when it has every current value.
-	bool WriteUpdateFor(uint32 ActorId, FSentActorState& State, uint32 SharedVersion, bool bSharedChanged);
-	// The properties to send: Changed and those to resend, ascending.
-	const std::vector<uint32>& WithResent(const std::vector<uint32>& Changed, FPropertyBits Resend);
+	// Serialises the actor into Values and Ends; the bits of what differs from its values at the last flush.
+	FPropertyBits SerialiseAndCompare(const AActor& Actor, uint32 ActorId);
 	void Serialise(const AActor& Actor);
-	FSharedValues& SharedFor(uint32 ActorId);
-	// Fills OutChanged with the properties whose current values differ from Sent; false when none does.
-	bool FindChanged(const FActorValues& Sent, std::vector<uint32>& OutChanged) const;
+	FActorValues& SharedFor(uint32 ActorId);
+	float PriorityFor(const AActor& Actor, const FSentActorState& State, const UNetConnection& Connection) const;
+	// Sends the connection's most pressing dirty actors while its allowance lasts.
+	void SendUpdates(UNetConnection& Connection, std::vector<FCandidate>& Candidates);
 	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId);
-	// An entry of an Updates record: the actor's id and the listed values.
-	void WriteUpdate(uint32 ActorId, const std::vector<uint32>& Indices);
-	void Remember(FSentActorState& State, uint32 Version) const;
+	// An entry of an Updates record: the actor's id and the values of the Dirty properties.
+	void WriteUpdate(const AActor& Actor, uint32 ActorId, FPropertyBits Dirty);
 	// Record is a whole record for the reliable batch, or an update entry, which joins an open Updates record.
 	void AppendToBatch(UNetConnection& Connection);
 	void AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits);
@@ -78,18 +80,17 @@ private:
 	FNetObjectMap& Map;
 	FReplicationLayouts& Layouts;
 	FMessageChannel& Channel;
-	// By actor id: the server hands ids out densely from 1.
-	std::vector<FSharedValues> Shared;
+	double BytesPerSecond;
+	// Seconds of flushes since the replicator started.
+	double Now = 0.0;
+	// By actor id (the server hands ids out densely from 1): the values every connection is measured against.
+	std::vector<FActorValues> Shared;
 	// The actor being replicated: its layout, its values end to end, and where each ends.
 	const std::vector<const FProperty*>* Layout = nullptr;
 	FNetWriter Values;
 	std::vector<uint32> Ends;
-	// Properties changed since the shared values, and since a connection's own.
-	std::vector<uint32> SharedChanged;
-	std::vector<uint32> OwnChanged;
-	std::vector<uint32> AllIndices;
-	std::vector<uint32> ToSend;
-	FPropertyBits RecordBits = 0;
-	double Now = 0.0;
+	std::vector<uint32> Indices;
+	// Per connection of the flush, in its order: the actors it lacks values of.
+	std::vector<std::vector<FCandidate>> Candidates;
 	FNetWriter Record;
 };

@@ -48,6 +48,10 @@ protected:
 		Settings.DefaultPort = Port;
 		Settings.NetUpdateRate = 60.0f;
 		Settings.MakeTransport = [this] { return Network->CreateTransport("server"); };
+		if (HostBytesPerSecondPerClient > 0)
+		{
+			Settings.NetBytesPerSecondPerClient = HostBytesPerSecondPerClient;
+		}
 		Host = std::make_unique<FMachine>(Settings);
 		Host->Start();
 		return *Host;
@@ -139,6 +143,8 @@ protected:
 	}
 
 	std::unique_ptr<FInProcessNetwork> Network = std::make_unique<FInProcessNetwork>();
+	// Set before StartHost to change the host's bandwidth budget per client; 0 keeps the default.
+	int32 HostBytesPerSecondPerClient = 0;
 	std::unique_ptr<FMachine> Host;
 	std::vector<std::unique_ptr<FMachine>> Clients;
 };
