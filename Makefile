@@ -1,7 +1,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test bench run clean sanitize format format-check
+.PHONY: deps configure build test bench run clean sanitize format format-check fuzz fuzz-build fuzz-seeds
 
 deps:
 	./scripts/install-deps.sh
@@ -18,13 +18,18 @@ test: build
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
 
-run: build
+# Configures once (the build tree then reconfigures itself when needed) and builds only the program.
+run: $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target orvalis
 	$(BUILD_DIR)/app/orvalis $(ARGS)
 
-clean:
-	rm -rf $(BUILD_DIR)
+$(BUILD_DIR)/build.ninja:
+	$(MAKE) configure
 
-# The tests under the address and undefined-behaviour sanitizers (slower; not part of CI).
+clean:
+	rm -rf $(BUILD_DIR) build-sanitize $(FUZZ_DIR)
+
+# The tests under the address and undefined-behaviour sanitizers (slower).
 sanitize: deps
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -O1" \
@@ -50,3 +55,23 @@ format-check:
 	if [ -n "$$unformatted" ]; then \
 	  echo "Not formatted (run make format):"; echo "$$unformatted"; exit 1; \
 	fi
+
+# libFuzzer targets for the level file, the server's decoding of a client's messages and the client's decoding of a
+# server's, in a clang build of their own; `make fuzz` runs each for FUZZ_SECONDS on its seed corpus (tests/fuzz/corpus)
+# and fails on any finding, which is kept in $(FUZZ_DIR)/fuzz-findings.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
+	./tests/fuzz/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Rewrites the datagram seeds from a recorded match (after a change to the protocol or the shipped level).
+fuzz-seeds: fuzz-build
+	rm -rf tests/fuzz/corpus/server tests/fuzz/corpus/client
+	$(FUZZ_DIR)/tests/fuzz/write_fuzz_seeds tests/fuzz/corpus/server tests/fuzz/corpus/client

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/core/Log.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// orvalis [--host] [--join ADDRESS] [--port N] [--exec FILE] [--stdin] [--run-for SECONDS] [--name NAME]
+// What the command line asks of the program (orvalis --help lists the options with their defaults).
 struct FProgramOptions
 {
 	bool bHost = false;
@@ -15,9 +17,23 @@ struct FProgramOptions
 	// None: until interrupted.
 	std::optional<double> RunForSeconds;
 	std::string Name = "orvalis";
-	bool bHelp = false;
-
-	// None, with OutError set, when the command line is malformed.
-	static std::optional<FProgramOptions> Parse(int ArgCount, const char* const* Args, std::string& OutError);
-	static const char* Usage();
+	ELogVerbosity LogLevel = ELogVerbosity::Log;
+	bool bLogTimestamps = true;
+	// How long --join waits for the host to answer.
+	double ConnectTimeoutSeconds = 10.0;
 };
+
+// The outcome of reading a command line: options to run with, or a text to print and an exit code (0 after
+// --help and --version, 2 for a malformed command line).
+struct FCommandLine
+{
+	std::optional<FProgramOptions> Options;
+	int ExitCode = 0;
+	std::string Output;
+	bool bOutputIsError = false;
+
+	static FCommandLine Parse(int ArgCount, const char* const* Args);
+};
+
+// "host", "host:port" or "[IPv6]:port"; the port, when given, from 1 to 65535. Empty when valid, else the reason.
+std::string CheckJoinAddress(const std::string& Address);

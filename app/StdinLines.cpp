@@ -9,13 +9,13 @@
 void FStdinLines::ReadAvailable()
 {
 	// One read at most: what is pending stays below a line and a buffer, however fast the input comes.
-	pollfd Fd{STDIN_FILENO, POLLIN, 0};
-	if (bClosed || poll(&Fd, 1, 0) <= 0 || (Fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+	pollfd Poll{Fd, POLLIN, 0};
+	if (bClosed || poll(&Poll, 1, 0) <= 0 || (Poll.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
 	{
 		return;
 	}
 	char Buffer[4096];
-	const ssize_t Count = read(STDIN_FILENO, Buffer, sizeof(Buffer));
+	const ssize_t Count = read(Fd, Buffer, sizeof(Buffer));
 	if (Count <= 0)
 	{
 		bClosed = true;

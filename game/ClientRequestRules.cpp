@@ -22,6 +22,8 @@ struct FCheck
 {
 	const char* Reason;
 	std::function<bool()> Holds;
+	// False where an honest client's call can fail the check by arriving late.
+	bool bStrikes = true;
 };
 
 int32 PhaseOf(const AMousePlayerController& Player)
@@ -29,11 +31,12 @@ int32 PhaseOf(const AMousePlayerController& Player)
 	return Player.GameState ? Player.GameState->CurrentPhase : 0;
 }
 
-void Refuse(AMousePlayerController& Player, const char* Call, const char* Reason)
+void Refuse(AMousePlayerController& Player, const char* Call, const char* Reason, bool bStrikes = true)
 {
 	const int32 PlayerID = Player.PlayerState ? Player.PlayerState->PlayerId : -1;
 	Player.GetLog().Warning("{} (player {}): {} refused: {}", Player.GetName(), PlayerID, Call, Reason);
-	if (UNetConnection* Connection = Player.GetNetConnection())
+	UNetConnection* Connection = Player.GetNetConnection();
+	if (Connection && bStrikes)
 	{
 		Connection->NoteRefusedCall();
 	}
@@ -46,7 +49,7 @@ bool Judge(AMousePlayerController& Player, const char* Call, std::initializer_li
 	{
 		if (!Check.Holds())
 		{
-			Refuse(Player, Call, Check.Reason);
+			Refuse(Player, Call, Check.Reason, Check.bStrikes);
 			return false;
 		}
 	}
@@ -234,7 +237,9 @@ bool MayClientDestroy(AMousePlayerController& Player, const AUnit* Target)
 bool MayClientSabotage(AMousePlayerController& Player)
 {
 	return Judge(Player, "Server_ProcessUnitSabotage", {
-		{"the takeover follows the docking when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
+		// The client's timer sends it 0.3 s after phase 4 began on his machine: a phase skipped sooner makes it late.
+		{"the takeover follows the docking when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; },
+			false},
 	});
 }
 
@@ -260,6 +265,8 @@ bool MayClientEnterOrbit(AMousePlayerController& Player, const AUnit& Unit, cons
 	return Judge(Player, "Server_EnterOrbit", {
 		{"moves resolve when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
 		{"the unit was not his when the phase began", [&] { return AtStart != nullptr; }},
+		// The client's resolution sends a move again while its copy still holds an order already carried out.
+		{"the unit is already bound for that planet", [&] { return !Target || Unit.PlanetOrbiting != Target; }, false},
 		{"the unit has made its journey this round", [&] { return !Record.Travellers.Contains(Key); }},
 		{"the unit carried out an attack this round", [&] { return !Record.Attackers.Contains(Key); }},
 		{"the target is not adjacent to the planet the unit stood at when the phase began", [&] {

@@ -1,5 +1,6 @@
 #include "game/Orvalis_GameMode.h"
 
+#include "engine/framework/GameplayStatics.h"
 #include "engine/framework/Pawn.h"
 #include "engine/framework/PlayerController.h"
 #include "engine/framework/PlayerState.h"
@@ -7,7 +8,9 @@
 #include "game/JsonParser.h"
 #include "game/LevelGenerator.h"
 #include "game/Orvalis_GameState.h"
+#include "game/Orvalis_PlayerState.h"
 #include "game/Planet.h"
+#include "game/Unit.h"
 
 IMPLEMENT_STRUCT(FPlanetToBeSpawned, "/Script/UE4_Orvalis")
 IMPLEMENT_CLASS(AOrvalis_GameMode, "/Script/UE4_Orvalis")
@@ -60,6 +63,77 @@ void AOrvalis_GameMode::PostLogin(APlayerController* NewPlayer)
 	{
 		NewPlayer->PlayerState->SetPlayerId(UpdateID);
 		++UpdateID;
+	}
+}
+
+void AOrvalis_GameMode::Logout(AController* Exiting)
+{
+	APlayerController* Controller = Cast<APlayerController>(Exiting);
+	const int32 Index = Controller ? PlayerControllerList.Find(Controller) : INDEX_NONE;
+	if (Index == INDEX_NONE)
+	{
+		Super::Logout(Exiting);
+		return;
+	}
+	AOrvalis_PlayerState* State = Cast<AOrvalis_PlayerState>(Controller->PlayerState);
+	const int32 ID = Controller->PlayerState ? Controller->PlayerState->GetPlayerId() : Index;
+	RemoveUnitsOf(*Controller, State);
+	// His place stays, so that the ids of the others still index the lists.
+	PlayerControllerList[Index] = nullptr;
+	if (PlayerPhaseCompleted.IsValidIndex(ID))
+	{
+		PlayerPhaseCompleted[ID] = true;
+	}
+	Super::Logout(Exiting);
+	if (LocalGameState)
+	{
+		LocalGameState->PlayerLeft(ID, Controller);
+	}
+}
+
+void AOrvalis_GameMode::RemoveUnitsOf(const AController& Departed, AOrvalis_PlayerState* State)
+{
+	TArray<AUnit*> Units = State ? State->OwningUnits : TArray<AUnit*>();
+	TArray<AActor*> Actors;
+	UGameplayStatics::GetAllActorsOfClass(this, AUnit::StaticClass(), Actors);
+	for (AActor* Actor : Actors)
+	{
+		if (Actor->GetOwner() == &Departed)
+		{
+			Units.AddUnique(Cast<AUnit>(Actor));
+		}
+	}
+	int32 Removed = 0;
+	for (AUnit* Unit : Units)
+	{
+		if (IsValid(Unit))
+		{
+			ForgetUnit(Unit);
+			Unit->Destroy();
+			++Removed;
+		}
+	}
+	GetLog().Log("{} left; {} of his units leave the match with him", Departed.GetName(), Removed);
+}
+
+void AOrvalis_GameMode::ForgetUnit(AUnit* Unit)
+{
+	for (APlanet* Planet : Planets)
+	{
+		if (Planet)
+		{
+			Planet->OrbitingUnits.Remove(Unit);
+			Planet->DockedUnits.Remove(Unit);
+		}
+	}
+	for (APlayerController* Controller : PlayerControllerList)
+	{
+		if (AOrvalis_PlayerState* State = Controller ? Cast<AOrvalis_PlayerState>(Controller->PlayerState) : nullptr)
+		{
+			State->OwningUnits.Remove(Unit);
+			State->VisibleUnits.Remove(Unit);
+			State->DiscoveredUnits.Remove(Unit);
+		}
 	}
 }
 

@@ -6,7 +6,9 @@
 
 class AJsonParser;
 class AOrvalis_GameState;
+class AOrvalis_PlayerState;
 class APlanet;
+class AUnit;
 
 // A planet read from the level file and waiting for GenerateLevel.
 struct FPlanetToBeSpawned
@@ -30,6 +32,8 @@ public:
 
 	void BeginPlay() override;
 	void PostLogin(APlayerController* NewPlayer) override;
+	// A player left: his units leave the match with him, and he no longer holds up a phase.
+	void Logout(AController* Exiting) override;
 
 	// Spawns the planets and hyperroutes read by the level reader; the level's content calls it once.
 	void GenerateLevel();
@@ -42,9 +46,9 @@ public:
 	TArray<APlanet*> Planets;
 	// "PlanetOne:PlanetTwo", as the level file spells them.
 	TArray<FString> Hyperroutes;
-	// Every login in login order; entries stay when a player leaves.
+	// Every login in login order; a player who leaves keeps his place, emptied.
 	TArray<APlayerController*> PlayerControllerList;
-	// Ready flags, one per login, always added as not ready.
+	// Ready flags, one per login, always added as not ready; true for a player who left.
 	TArray<bool> PlayerPhaseCompleted;
 	// The player id of the next login.
 	int32 UpdateID = 0;
@@ -54,4 +58,6 @@ public:
 
 private:
 	void MirrorPlayerListsIntoGameState();
+	void RemoveUnitsOf(const AController& Departed, AOrvalis_PlayerState* State);
+	void ForgetUnit(AUnit* Unit);
 };

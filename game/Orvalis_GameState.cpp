@@ -100,16 +100,61 @@ void AOrvalis_GameState::PhaseReadyPlayer(int32 ID, bool bReady)
 		ClearReadyFlags();
 		return;
 	}
-	PlayerPhaseCompleted[ID] = bReady;
-	for (const bool bFlag : PlayerPhaseCompleted)
+	// A player who left cannot be made to hold up the phase again.
+	PlayerPhaseCompleted[ID] = bReady || HasLeft(ID);
+	EndPhaseWhenEveryoneIsReady();
+}
+
+void AOrvalis_GameState::PlayerLeft(int32 ID, const APlayerController* Controller)
+{
+	if (!HasLeft(ID))
 	{
-		PhasePlayerNum += bFlag ? 1 : 0;
+		DepartedPlayerIDs.Add(ID);
+	}
+	// Emptied now rather than when the controller is collected, so that nothing hands a unit to him meanwhile.
+	for (APlayerController*& Entry : PlayerControlStateList)
+	{
+		if (Entry && Entry == Controller)
+		{
+			Entry = nullptr;
+		}
+	}
+	GetLog().Log("player {} left the match in round {}, phase {}", ID, CurrentRound, CurrentPhase);
+	if (PlayerControlNum <= 1 || !PlayerPhaseCompleted.IsValidIndex(ID))
+	{
+		return;
+	}
+	PlayerPhaseCompleted[ID] = true;
+	PhasePlayerNum = 0;
+	EndPhaseWhenEveryoneIsReady();
+}
+
+void AOrvalis_GameState::EndPhaseWhenEveryoneIsReady()
+{
+	TArray<int32> Awaited;
+	for (int32 Index = 0; Index < PlayerPhaseCompleted.Num(); ++Index)
+	{
+		if (PlayerPhaseCompleted[Index])
+		{
+			++PhasePlayerNum;
+		}
+		else if (Index < PlayerControlNum)
+		{
+			Awaited.Add(Index);
+		}
 	}
 	if (PhasePlayerNum == PlayerControlNum)
 	{
 		Server_NextPhaseBegin();
 		ClearReadyFlags();
+		return;
 	}
+	FString Names;
+	for (const int32 Index : Awaited)
+	{
+		Names += (Names.IsEmpty() ? "" : ", ") + FString::FromInt(Index);
+	}
+	GetLog().Log("round {}, phase {} waits for players {}", CurrentRound, CurrentPhase, Names);
 }
 
 void AOrvalis_GameState::Server_NextPhaseBegin()
@@ -238,7 +283,7 @@ void AOrvalis_GameState::ClearReadyFlags()
 {
 	for (int32 Index = 0; Index < PlayerControlNum && PlayerPhaseCompleted.IsValidIndex(Index); ++Index)
 	{
-		PlayerPhaseCompleted[Index] = false;
+		PlayerPhaseCompleted[Index] = HasLeft(Index);
 	}
 }
 

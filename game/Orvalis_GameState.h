@@ -24,6 +24,10 @@ public:
 	// Server: records a player's readiness and begins the next phase once every listed player is ready (at once
 	// while at most one player is listed, and for an id outside the flags).
 	void PhaseReadyPlayer(int32 ID, bool bReady);
+	// Server: a player left the match. He counts as ready from now on (his id keeps its place in the lists), his
+	// entry is emptied, and the phase ends at once when he was the last one it waited for.
+	void PlayerLeft(int32 ID, const APlayerController* Controller);
+	bool HasLeft(int32 ID) const { return DepartedPlayerIDs.Contains(ID); }
 
 	// Remote calls: Server_NextPhaseBegin runs on the server only (a client's call is dropped, the game state being
 	// nobody's), Net_EndGameFinal on the server and every client.
@@ -68,6 +72,11 @@ private:
 	// The step to a new round; false when it ended the match.
 	bool AdvanceRound();
 	void PayRoundIncome();
+	// Counts the ready flags and begins the next phase when every listed player is ready; else logs whom it waits for.
+	void EndPhaseWhenEveryoneIsReady();
 	void ClearReadyFlags();
 	void ResolvePhaseForHost();
+
+	// Server only: the ids of the players who left; their flags stay true.
+	TArray<int32> DepartedPlayerIDs;
 };

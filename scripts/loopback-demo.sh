@@ -6,7 +6,7 @@
 set -u
 
 program="${1:-build/app/orvalis}"
-seconds="${2:-6}"
+seconds="${2:-10}"
 if [[ ! -x "$program" ]]; then
 	echo "loopback-demo: no program at $program" >&2
 	exit 2
@@ -18,13 +18,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 export ORVALIS_LOG=log
-# Each player declares himself ready once the client has had time to join.
-printf 'wait 2.5\nReady\n' >"$work/host.txt"
-printf 'wait 2\nReady\n' >"$work/client.txt"
+# Each player declares himself ready once the client has had time to join, with room for a loaded machine.
+printf 'wait 5\nReady\n' >"$work/host.txt"
+printf 'wait 4.5\nReady\n' >"$work/client.txt"
 timeout --kill-after=2 $((seconds + 10)) "$program" --name host --host --port "$port" --exec "$work/host.txt" --run-for "$seconds" >"$work/host.log" 2>&1 &
 host_pid=$!
 sleep 1
-timeout --kill-after=2 $((seconds + 10)) "$program" --name client --join "127.0.0.1:$port" --port "$port" --exec "$work/client.txt" --run-for "$((seconds - 1))" >"$work/client.log" 2>&1 &
+timeout --kill-after=2 $((seconds + 10)) "$program" --name client --join "127.0.0.1:$port" --port "$port" --exec "$work/client.txt" --run-for "$((seconds - 2))" >"$work/client.log" 2>&1 &
 client_pid=$!
 wait "$client_pid"; client_status=$?
 wait "$host_pid"; host_status=$?

@@ -48,6 +48,22 @@ void FEngineLog::SetPrintVerbosity(ELogVerbosity Verbosity)
 	Logger->set_level(ToSpdLevel(Verbosity));
 }
 
+void FEngineLog::SetPrintTimestamps(bool bTimestamps)
+{
+	Logger->set_pattern(bTimestamps ? "%H:%M:%S.%e [%n] %l: %v" : "[%n] %l: %v");
+}
+
+void FEngineLog::NoteFileRead(const std::string& Path, const std::string& Text)
+{
+	LastFilePath = Path;
+	LastFileText = Text;
+}
+
+std::string FEngineLog::FileOfText(const std::string& Text) const
+{
+	return !LastFilePath.empty() && Text == LastFileText ? " (in '" + LastFilePath + "')" : std::string();
+}
+
 void FEngineLog::Write(ELogVerbosity Verbosity, const std::string& Line)
 {
 	Logger->log(ToSpdLevel(Verbosity), Line);

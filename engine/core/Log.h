@@ -30,6 +30,13 @@ public:
 	void Write(ELogVerbosity Verbosity, const std::string& Line);
 	// Lines below this verbosity are kept in the history but not printed.
 	void SetPrintVerbosity(ELogVerbosity Verbosity);
+	// Printed lines start with the time of day, to the millisecond.
+	void SetPrintTimestamps(bool bTimestamps);
+
+	// A report about a text read from a file names the file: the last file read, and what it held.
+	void NoteFileRead(const std::string& Path, const std::string& Text);
+	// " (in 'PATH')" when Text is what the last file read held; empty otherwise.
+	std::string FileOfText(const std::string& Text) const;
 
 	const std::deque<std::string>& GetHistory() const { return History; }
 	bool Contains(const std::string& Fragment) const;
@@ -39,6 +46,8 @@ private:
 	static constexpr size_t MaxHistory = 4096;
 	std::shared_ptr<spdlog::logger> Logger;
 	std::deque<std::string> History;
+	std::string LastFilePath;
+	std::string LastFileText;
 };
 
 template <>

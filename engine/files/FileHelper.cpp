@@ -47,6 +47,8 @@ bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename)
 {
 	Result.Empty();
 	FEngineLog& Log = FLogContext::Current();
+	// Also on failure: whoever parses the empty result then names the file that was not there.
+	Log.NoteFileRead(Filename ? Filename : "", std::string());
 	if (!Filename || !*Filename)
 	{
 		Log.Warning("LoadFileToString: no file name given");
@@ -81,6 +83,7 @@ bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename)
 		Log.Warning("LoadFileToString: reading '{}' failed: {}", Filename, ErrnoMessage());
 		return false;
 	}
+	Log.NoteFileRead(Filename, Bytes);
 	Result = FString(std::move(Bytes));
 	return true;
 }

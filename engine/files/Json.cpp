@@ -151,7 +151,8 @@ FString Printable(const std::string& Message)
 
 bool Refuse(TJsonReader<>& Reader, FString Reason)
 {
-	FLogContext::Current().Warning("JSON: {}", Reason);
+	FEngineLog& Log = FLogContext::Current();
+	Log.Warning("JSON{}: {}", Log.FileOfText(Reader.GetText().ToStdString()), Reason);
 	Reader.SetErrorMessage(std::move(Reason));
 	return false;
 }
@@ -186,5 +187,6 @@ bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<>>& Reader, TShar
 	}
 	Reader->SetErrorMessage(FString());
 	OutObject = MakeShared<FJsonObject>(std::move(Parsed));
+	OutObject->Origin = FLogContext::Current().FileOfText(Text);
 	return true;
 }

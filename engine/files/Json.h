@@ -36,6 +36,8 @@ public:
 
 	// The parsed value, for the engine's converters.
 	const nlohmann::json& GetJson() const { return Value; }
+	// " (in 'PATH')" for a document parsed from a file's text, for the reports about it; empty otherwise.
+	std::string Origin;
 
 private:
 	const nlohmann::json* Find(const FString& FieldName) const;

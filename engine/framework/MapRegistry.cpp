@@ -66,7 +66,17 @@ FURL FURL::Parse(const FString& Text)
 		Url.Map = "/" + MapPart;
 	}
 	FString PortText;
-	if (HostPart.Split(":", &Url.Host, &PortText))
+	// "[::1]:7777": an IPv6 address keeps its colons inside the brackets.
+	if (HostPart.StartsWith("["))
+	{
+		FString Inner;
+		HostPart.Split("]", &Inner, &PortText);
+		Url.Host = Inner.Mid(1);
+		PortText = PortText.StartsWith(":") ? PortText.Mid(1) : FString();
+		const long Port = std::strtol(*PortText, nullptr, 10);
+		Url.Port = Port > 0 && Port < 65536 ? static_cast<int32>(Port) : 0;
+	}
+	else if (HostPart.Split(":", &Url.Host, &PortText))
 	{
 		const long Port = std::strtol(*PortText, nullptr, 10);
 		Url.Port = Port > 0 && Port < 65536 ? static_cast<int32>(Port) : 0;

@@ -145,6 +145,28 @@ bool APlayerController::GetHitResultUnderCursor(ECollisionChannel TraceChannel, 
 	return World->LineTraceSingleByChannel(HitResult, Eye, Eye + Direction * HitResultTraceDistance, TraceChannel, Params);
 }
 
+bool APlayerController::ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& ScreenLocation) const
+{
+	if (ViewportSize.X <= 0.0f || ViewportSize.Y <= 0.0f)
+	{
+		return false;
+	}
+	FVector Eye;
+	FRotator View;
+	GetPlayerViewPoint(Eye, View);
+	const FVector Offset = WorldLocation - Eye;
+	const float Depth = FVector::DotProduct(Offset, View.GetAxisX());
+	if (Depth <= KINDA_SMALL_NUMBER)
+	{
+		return false;
+	}
+	const float TanHalf = FMath::Tan(FMath::DegreesToRadians(GetViewFieldOfView() * 0.5f));
+	const float NdcX = FVector::DotProduct(Offset, View.GetAxisY()) / (Depth * TanHalf);
+	const float NdcY = FVector::DotProduct(Offset, View.GetAxisZ()) / (Depth * TanHalf * ViewportSize.Y / ViewportSize.X);
+	ScreenLocation = FVector2D((NdcX + 1.0f) * 0.5f * ViewportSize.X, (1.0f - NdcY) * 0.5f * ViewportSize.Y);
+	return true;
+}
+
 void APlayerController::ClientTravel(const FString& URL, ETravelType TravelType, bool bSeamless, FGuid MapPackageGuid)
 {
 	if (FMachine* Machine = GetMachine())

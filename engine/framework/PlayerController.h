@@ -45,6 +45,9 @@ public:
 
 	// The hit test along the ray from the player's camera through the mouse cursor.
 	bool GetHitResultUnderCursor(ECollisionChannel TraceChannel, bool bTraceComplex, FHitResult& HitResult) const;
+	// Where the camera shows a world location, in viewport pixels (the inverse of the cursor ray); false when the
+	// location is behind the camera. The result may lie outside the viewport.
+	bool ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& ScreenLocation) const;
 	// Where the cursor is, in viewport pixels, and how large the viewport is.
 	FVector2D MousePosition{640.0f, 360.0f};
 	FVector2D ViewportSize{1280.0f, 720.0f};

@@ -7,6 +7,7 @@
 #include "engine/framework/Pawn.h"
 #include "engine/framework/PlayerController.h"
 #include "engine/input/ConsoleArguments.h"
+#include "engine/input/ConsoleCommands.h"
 #include "engine/input/ExecFunction.h"
 #include "engine/input/InputFrame.h"
 #include "engine/input/Keys.h"
@@ -51,6 +52,14 @@ bool FConsole::Exec(std::string_view Line)
 	{
 		return ExecMouse(Arguments);
 	}
+	if (Lower == "help")
+	{
+		for (const FString& HelpLine : ConsoleHelpLines(Machine, FConsoleArguments(Arguments).Rest()))
+		{
+			Machine.GetLog().Log("{}", HelpLine);
+		}
+		return true;
+	}
 	if (Lower == "wait")
 	{
 		Machine.GetLog().Warning("console: wait works in console scripts only");
@@ -61,11 +70,7 @@ bool FConsole::Exec(std::string_view Line)
 
 bool FConsole::ExecCommand(const FString& Name, std::string_view Arguments)
 {
-	UWorld* World = Machine.GetWorld();
-	APlayerController* Local = World ? FindLocalPlayerController(*World) : nullptr;
-	const std::array<UObject*, 4> Targets = {Machine.GetGameInstance(), Local, Local ? Local->GetPawn() : nullptr,
-		World ? World->GetAuthGameMode() : nullptr};
-	for (UObject* Target : Targets)
+	for (UObject* Target : ConsoleCommandTargets(Machine))
 	{
 		UFunction* Function = IsValid(Target) ? FindExecFunction(*Target, Name) : nullptr;
 		if (!Function)
@@ -80,7 +85,7 @@ bool FConsole::ExecCommand(const FString& Name, std::string_view Arguments)
 		}
 		return true;
 	}
-	Machine.GetLog().Warning("console: unknown command \"{}\"", Name);
+	Machine.GetLog().Warning("console: unknown command \"{}\" (help lists the commands)", Name);
 	return false;
 }
 

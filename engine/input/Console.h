@@ -14,6 +14,7 @@ class UPlayerInput;
 //   key press|release|tap <Key>     a key goes down, up, or down and up (engine key names: "LeftMouseButton", "M")
 //   mouse move <X> <Y>              the cursor moves to that viewport position; the movement drives MouseX/MouseY
 //   mouse delta <DX> <DY>           the mouse moves without the cursor (MouseX/MouseY only)
+//   help [<Command>]                every command with its one-line description, or one command in full
 // Blank lines and lines starting with '#' do nothing. Whatever cannot run is logged on the machine's log.
 class FConsole
 {

@@ -92,6 +92,45 @@ public:
 		return AddNative<R, TArgs...>(Name, Fn, FunctionFlags | FUNC_Const, ParamNames);
 	}
 
+	// A console command (FUNC_Exec, with any further flags) and its line in the console's help.
+	template <class R, class... TArgs>
+	TClassBuilder& Command(const char* Name, R (T::*Fn)(TArgs...), const char* Description, std::initializer_list<const char*> ParamNames = {},
+		uint32 FunctionFlags = FUNC_None)
+	{
+		AddNative<R, TArgs...>(Name, Fn, FunctionFlags | FUNC_Exec, ParamNames);
+		if (UFunction* F = Class.FindFunctionByName(FName(Name)); F && F->GetOwnerClass() == &Class)
+		{
+			F->Description = Description;
+		}
+		return *this;
+	}
+
+	// The longer help of a console command described above: Fn makes it for the object asked about.
+	TClassBuilder& CommandDetails(const char* Name, FString (T::*Fn)() const)
+	{
+		UFunction* F = Class.FindFunctionByName(FName(Name));
+		if (!F || F->GetOwnerClass() != &Class || !F->HasAnyFunctionFlags(FUNC_Exec))
+		{
+			Errors.push_back(std::string(Name) + ": no console command of this class to give details for");
+			return *this;
+		}
+		F->Details = [Fn](const UObject* Object) { return (static_cast<const T*>(Object)->*Fn)(); };
+		return *this;
+	}
+
+	// The candidates for a console command's next argument: Fn is given the arguments typed before it.
+	TClassBuilder& CommandCompletions(const char* Name, TArray<FString> (T::*Fn)(const TArray<FString>&) const)
+	{
+		UFunction* F = Class.FindFunctionByName(FName(Name));
+		if (!F || F->GetOwnerClass() != &Class || !F->HasAnyFunctionFlags(FUNC_Exec))
+		{
+			Errors.push_back(std::string(Name) + ": no console command of this class to complete");
+			return *this;
+		}
+		F->Completions = [Fn](const UObject* Object, const TArray<FString>& Typed) { return (static_cast<const T*>(Object)->*Fn)(Typed); };
+		return *this;
+	}
+
 	// A content event: declared here, implemented (or not) by content subclasses.
 	template <class... TArgs>
 	TClassBuilder& Event(const char* Name, uint32 FunctionFlags = FUNC_None, std::initializer_list<const char*> ParamNames = {})

@@ -57,6 +57,12 @@ public:
 
 	// Written by the class builder only.
 	FName Name;
+	// A console command's one line for the console's help.
+	FString Description;
+	// A console command's longer help, made when asked (a list that depends on the object), or none.
+	std::function<FString(const UObject*)> Details;
+	// A console command's candidates for its next argument, given the arguments typed before it, or none.
+	std::function<TArray<FString>(const UObject*, const TArray<FString>&)> Completions;
 	uint32 Flags = FUNC_None;
 	UClass* OwnerClass = nullptr;
 	TArray<FFunctionParam> Params;

@@ -356,6 +356,8 @@ struct FForgedCase
 	const char* Call;
 	const char* Reason;
 	std::function<std::function<void()>(ClientRequestRulesTest&)> Arrange;
+	// A late takeover is refused without a strike: an honest client's timer can send it after its phase.
+	bool bStruck = true;
 };
 
 void PrintTo(const FForgedCase& Case, std::ostream* Out)
@@ -460,8 +462,8 @@ const FForgedCase ForgedCases[] = {
 	{"SabotageInPhaseOne", "Server_ProcessUnitSabotage", "phase 4", [](auto& T) {
 		 Mine(T, ABP_LandingCraft::StaticClass(), Home);
 		 return Sabotage(T);
-	 }},
-	{"SabotageInPhaseFive", "Server_ProcessUnitSabotage", "phase 4", [](auto& T) { T.StepTo(5); return Sabotage(T); }},
+	 }, false},
+	{"SabotageInPhaseFive", "Server_ProcessUnitSabotage", "phase 4", [](auto& T) { T.StepTo(5); return Sabotage(T); }, false},
 	{"OrbitInPhaseOne", "Server_EnterOrbit", "phase 4", [](auto& T) { return Orbit(T, Mine(T, ABP_Hunter::StaticClass(), Home), Next); }},
 	{"SecondJourneyInOneRound", "Server_EnterOrbit", "made its journey this round", [](auto& T) {
 		 AUnit* Ship = T.Give(FirstClient, ABP_Hunter::StaticClass(), Home);
@@ -482,6 +484,18 @@ const FForgedCase ForgedCases[] = {
 		 T.StepTo(4);
 		 return Orbit(T, Ship, Next);
 	 }},
+	{"JourneyResentToWhereItIsBound", "Server_EnterOrbit", "already bound for that planet", [](auto& T) {
+		 // The client's resolution sends a move again while its copy still holds the order from an earlier round.
+		 AUnit* Ship = T.Give(FirstClient, ABP_Hunter::StaticClass(), Home);
+		 AUnit* Copy = T.CopyFor(FirstClient, Ship);
+		 T.StepTo(4);
+		 Orbit(T, Copy, Next)();
+		 T.Session.PumpUntil([&] { return Ship->bTravelStarted; });
+		 T.Session.PumpUntil([&] { return !Ship->bTravelStarted && !Copy->bTravelStarted && Copy->PlanetOrbiting; }, 1200);
+		 T.StepTo(1);
+		 T.StepTo(4);
+		 return Orbit(T, Copy, Next);
+	 }, false},
 	{"OrbitToAPlanetNotAdjacent", "Server_EnterOrbit", "not adjacent", [](auto& T) {
 		 AUnit* Ship = Mine(T, ABP_Hunter::StaticClass(), Home);
 		 T.StepTo(4);
@@ -512,7 +526,7 @@ const FForgedCase ForgedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ClientRequestForgedTest, ::testing::ValuesIn(ForgedCases),
 	[](const ::testing::TestParamInfo<FForgedCase>& Info) { return std::string(Info.param.Name); });
 
-TEST_P(ClientRequestForgedTest, IsRefusedLoggedAndStruckWithNoChangeOnTheServerOrTheOtherClient)
+TEST_P(ClientRequestForgedTest, IsRefusedAndLoggedWithNoChangeOnTheServerOrTheOtherClient)
 {
 	const FForgedCase& Case = GetParam();
 	const std::function<void()> Send = Case.Arrange(*this);
@@ -529,7 +543,7 @@ TEST_P(ClientRequestForgedTest, IsRefusedLoggedAndStruckWithNoChangeOnTheServerO
 	EXPECT_EQ(HostLogLinesWith("refused:"), 1);
 	EXPECT_EQ(HostLogLinesWith(Refusal), 1) << Refusal;
 	EXPECT_EQ(HostLogLinesWith(Case.Reason), 1) << Case.Reason;
-	EXPECT_EQ(HostLogLinesWith("sent a request the game's rules refused"), 1);
+	EXPECT_EQ(HostLogLinesWith("sent a request the game's rules refused"), Case.bStruck ? 1 : 0);
 	EXPECT_EQ(Fingerprint(Session.GetHost()), ServerBefore);
 	EXPECT_EQ(Fingerprint(Session.GetClient(1)), OtherBefore);
 }

@@ -53,6 +53,8 @@ public:
 	}
 
 	FMachine& GetClient(size_t Index) { return *Clients[Index]; }
+	// The client's machine goes away as a killed process would: its connection drops; the others go on.
+	void DropClient(size_t Index) { Clients[Index].reset(); }
 	size_t NumClients() const { return Clients.size(); }
 
 	void Pump(int32 Frames = 1)
@@ -62,7 +64,10 @@ public:
 			Host->Tick(FrameSeconds);
 			for (const std::unique_ptr<FMachine>& Client : Clients)
 			{
-				Client->Tick(FrameSeconds);
+				if (Client)
+				{
+					Client->Tick(FrameSeconds);
+				}
 			}
 		}
 	}

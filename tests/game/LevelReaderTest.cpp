@@ -3,6 +3,7 @@
 #include "GameTestFixture.h"
 #include "TurnFlowTestClasses.h"
 
+#include "engine/core/LogContext.h"
 #include "engine/files/FileHelper.h"
 #include "engine/files/Paths.h"
 #include "game/JsonParser.h"
@@ -211,4 +212,27 @@ TEST(ShippedLevel, LevelGenerationReadsItsOwnFileAndEveryPlanetIsReachable)
 		EXPECT_FALSE(Pair.Value.AtmosphereType.IsEmpty());
 	}
 }
+}
+
+TEST_F(LevelReader, EveryReportAboutABrokenLevelFileNamesTheFile)
+{
+	const std::vector<std::pair<const char*, std::optional<std::string>>> Cases = {{"Truncated", R"({"Planets": [{"Scale": 1})"},
+		{"NotJson", "Planets: 1"}, {"EmptyFile", ""}, {"ArrayRoot", "[1]"}, {"WrongType", R"({"Planets": [{"Scale": "big"}]})"},
+		{"MissingFile", std::nullopt}};
+	for (const auto& [Name, Text] : Cases)
+	{
+		SCOPED_TRACE(Name);
+		const FString WorldName = FString("LevelReaderReport_") + Name;
+		FEngineLog& Log = Session.GetHost().GetLog();
+		Log.ClearHistory();
+		{
+			FScopedLogContext Scope(Log);
+			ReadLevel(WorldName, Text);
+		}
+		ASSERT_FALSE(Log.GetHistory().empty());
+		for (const std::string& Line : Log.GetHistory())
+		{
+			EXPECT_NE(Line.find(std::string("JsonFiles/") + *WorldName + ".json"), std::string::npos) << Line;
+		}
+	}
 }

@@ -3,6 +3,8 @@
 
 #include "NetTestFixture.h"
 
+#include "engine/object/WeakObjectPtr.h"
+
 class FClientTrust : public FNetFixture
 {
 protected:
@@ -60,8 +62,10 @@ TEST_F(FClientTrust, AnOrdinaryActorIsStillDestroyedByItsRecord)
 	ANetTestActor* Copy = CopyOf<ANetTestActor>(*Clients[0], *Host, Actor);
 	ASSERT_NE(Copy, nullptr);
 	SendDestroy(ClientIdOf(Copy));
+	// The frame also collects the destroyed copy, so only a weak reference may look at it afterwards.
+	const TWeakObjectPtr<ANetTestActor> WeakCopy(Copy);
 	Pump(1);
-	EXPECT_TRUE(Copy->IsPendingKill());
+	EXPECT_FALSE(WeakCopy.IsValid());
 }
 
 TEST_F(FClientTrust, AWorldForgetsItsGameStateAndGameModeWhenTheyAreDestroyed)

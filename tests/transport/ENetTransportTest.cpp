@@ -180,6 +180,21 @@ TEST_F(ENetTransportTest, DestroyedServerIsNoticedByTheClient)
 	ASSERT_TRUE(PumpUntil([&] { return CountOf(ClientEvents, EType::Disconnected) == 1; }));
 }
 
+// A program that ends right after closing its connection must still be seen to leave: the server's own
+// timeout is made too long to notice it otherwise.
+TEST_F(ENetTransportTest, ATransportDestroyedRightAfterDisconnectIsSeenToLeave)
+{
+	FENetTransportSettings Patient = LoopbackSettings();
+	Patient.TimeoutMinimumMs = 600000;
+	Patient.TimeoutMaximumMs = 600000;
+	Server = std::make_unique<FENetTransport>(Patient);
+	ASSERT_TRUE(Server->Listen(0));
+	ConnectClient();
+	Client->Disconnect(ClientToServer);
+	Client = std::make_unique<FENetTransport>();
+	ASSERT_TRUE(PumpUntil([&] { return CountOf(ServerEvents, EType::Disconnected) == 1; }));
+}
+
 TEST_F(ENetTransportTest, ConnectingWhereNobodyListensEndsInDisconnected)
 {
 	const uint16 DeadPort = Server->GetListenPort();

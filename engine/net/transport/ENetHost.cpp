@@ -4,7 +4,9 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace
 {
@@ -191,4 +193,53 @@ int FENetHost::Service(FENetHostEvent& Out)
 void FENetHost::Flush()
 {
 	enet_host_flush(Impl->Host);
+}
+
+namespace
+{
+bool AnyPeerLeft(const ENetHost& Host)
+{
+	for (size_t Index = 0; Index < Host.peerCount; ++Index)
+	{
+		if (Host.peers[Index].state != ENET_PEER_STATE_DISCONNECTED)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+}
+
+void FENetHost::DisconnectAll(uint32 LingerMs)
+{
+	ENetHost* Host = Impl->Host;
+	// Later, not now: what is still queued (the last commands of a script) goes out before the goodbye.
+	for (size_t Index = 0; Index < Host->peerCount; ++Index)
+	{
+		if (Host->peers[Index].state != ENET_PEER_STATE_DISCONNECTED)
+		{
+			enet_peer_disconnect_later(&Host->peers[Index], 0);
+		}
+	}
+	enet_host_flush(Host);
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LingerMs);
+	while (AnyPeerLeft(*Host) && std::chrono::steady_clock::now() < Deadline)
+	{
+		ENetEvent Event;
+		while (enet_host_service(Host, &Event, 0) > 0)
+		{
+			if (Event.type == ENET_EVENT_TYPE_RECEIVE)
+			{
+				enet_packet_destroy(Event.packet);
+			}
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	for (size_t Index = 0; Index < Host->peerCount; ++Index)
+	{
+		if (Host->peers[Index].state != ENET_PEER_STATE_DISCONNECTED)
+		{
+			enet_peer_disconnect_now(&Host->peers[Index], 0);
+		}
+	}
 }

@@ -66,6 +66,9 @@ public:
 	void DisconnectLater(FENetPeerRef Peer);
 	// Immediate; the remote is told once, without retries.
 	void DisconnectNow(FENetPeerRef Peer);
+	// Shutdown: every peer, those already leaving too, gets what is queued for it and then the goodbye; waits up
+	// to LingerMs for their acknowledgement, and tells whoever has not answered by then once more, without waiting.
+	void DisconnectAll(uint32 LingerMs);
 
 	// A number the owner stores with the peer slot (0: none); it survives until cleared.
 	void SetTag(FENetPeerRef Peer, uint32 Tag);

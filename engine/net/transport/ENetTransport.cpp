@@ -16,6 +16,9 @@ static_assert(NetTransportLimits::MaxMessageSize <= MaxWaitingData);
 // ENet's own limit on peers per host.
 constexpr size_t MaxPeerSlots = 0xFFF;
 
+// How long a closing transport waits for its peers to acknowledge that it leaves.
+constexpr uint32 ShutdownLingerMs = 200;
+
 // Leaves the rest of a flood for later polls instead of stalling the frame.
 constexpr int32 MaxEventsPerPoll = 1024;
 
@@ -35,15 +38,11 @@ FENetTransport::FENetTransport(const FENetTransportSettings& Settings) : Setting
 
 FENetTransport::~FENetTransport()
 {
-	if (!Host)
+	// Peers hear of the end at once instead of waiting for their timeout, also those that Disconnect() only
+	// queued a graceful leave for.
+	if (Host)
 	{
-		return;
-	}
-	// Best effort: tells peers at once instead of letting them time out.
-	for (auto& [Id, Connection] : Connections)
-	{
-		Host->SetTag(Connection.Peer, 0);
-		Host->DisconnectNow(Connection.Peer);
+		Host->DisconnectAll(ShutdownLingerMs);
 	}
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/String.h"
+#include "engine/object/WeakObjectPtr.h"
+
+#include <map>
+#include <vector>
+
+class AMousePlayerController;
+class AUnit;
+
+// What the HUD tells a player as it happens, from one frame to the next: his units and the foreign units he sees
+// arriving at a planet, destroyed, taken over or newly in sight.
+class FHudNews
+{
+public:
+	// The news since the last call; the first call only takes note of what is there.
+	std::vector<FString> Update(const AMousePlayerController& Player);
+
+private:
+	struct FSeen
+	{
+		TWeakObjectPtr<AUnit> Unit;
+		int32 Owner = 0;
+		int32 Planet = -1;
+		bool bTravelling = false;
+		// Frames since it left the player's lists: its destruction or new owner may arrive a little later.
+		int32 FramesMissing = 0;
+	};
+
+	// How long a unit that left the lists is watched before it counts as merely out of sight.
+	static constexpr int32 MissingFramesWatched = 120;
+
+	std::map<std::string, FSeen> Last;
+	bool bStarted = false;
+};
