@@ -9,9 +9,10 @@
 //                 FunctionTable fingerprints the server's function ids; a client whose own differs cannot play.
 //   Ready    2  client -> server, reliable: Version UInt32, WorldSequence Packed
 //                 the client loaded that map; a Ready naming an older world is ignored
-//   Replication 3  server -> client: Sequence Packed (per connection, one more for every Replication message on
-//                 either channel), then Record*, up to the end of the message. Spawns and destroys travel reliably,
-//                 updates unreliably (or reliably when one is too large for a datagram).
+//   Replication 3  server -> client: Sequence Packed (never 0; per connection, one more for every Replication
+//                 message on either channel), then Record*, up to the end of the message. Spawns and destroys
+//                 travel reliably, updates unreliably (or reliably when one is too large for a datagram). A value
+//                 from a message older than the one a property's value came from is ignored.
 //     Record    := RecordKind UInt8, then
 //       Spawn 1   ActorId Packed (never 0), ClassPath String (<= 256), bAutonomous Bool, Location 3 Float,
 //                 Rotation 3 Float (pitch, yaw, roll), Scale 3 Float, Properties with every bit set
@@ -24,14 +25,14 @@
 //                 Packed unless the type has a fixed size (bool, byte, enum 1; int32, uint32, float, color 4;
 //                 vector, rotator 12; quat 16)
 //   RemoteCall 4  either way, on the channel the function's reliability picks: ActorId Packed, FunctionId Packed
-//                 (the function's place among the remote functions of the actor's class, sorted by name), then
+//                 (the function's place among the remote functions of the actor's class, an override hiding what
+//                 it overrides, sorted by name), then
 //                 every parameter but the return value in its type's net encoding; nothing follows
 //   Fragment 5  reliable only: TotalSize Packed, Offset Packed, then bytes to the end of the message. A message
 //                 over the transport's limit travels as consecutive fragments; the joined bytes (at most 4 MiB, and
 //                 never themselves a fragment) are handled as if they had arrived whole.
-//
-//   Ack      6  client -> server, unreliable: Latest Packed, the highest Sequence that arrived, and Earlier
-//                 UInt32, bit I set when Latest - 1 - I arrived too
+//   Ack      6  client -> server, unreliable: Latest Packed, the highest Replication Sequence that arrived, then
+//                 Earlier UInt32, bit I set when Latest - 1 - I arrived too; nothing follows
 //
 //   Object reference := ActorId Packed (0: none); when not 0, SubobjectName String (<= 256), empty for the actor
 //   Class reference  := Path String (<= 256), "/Script/Package.Name"; empty for none
