@@ -27,6 +27,41 @@ struct FSentActorState
 {
 	FPropertyBits Dirty = 0;
 	float LastSentAt = 0.0f;
+	bool bOpen = false;
+};
+
+// The actors a connection has, by id: the server hands ids out densely from 1, so a flat array costs less than a
+// map and finds each in one step.
+class FOpenActors
+{
+public:
+	// Null when the connection does not have the actor.
+	FSentActorState* Find(uint32 ActorId)
+	{
+		return ActorId < States.size() && States[ActorId].bOpen ? &States[ActorId] : nullptr;
+	}
+	void Open(uint32 ActorId, float Now)
+	{
+		if (ActorId >= States.size())
+		{
+			States.resize(ActorId + 1);
+		}
+		States[ActorId] = FSentActorState{0, Now, true};
+	}
+	// False when it was not open.
+	bool Close(uint32 ActorId)
+	{
+		FSentActorState* State = Find(ActorId);
+		if (State)
+		{
+			*State = FSentActorState{};
+		}
+		return State != nullptr;
+	}
+	void Clear() { States.clear(); }
+
+private:
+	std::vector<FSentActorState> States;
 };
 
 // One link between the server and a client (on a client: its link to the server). Owned by the network driver;
@@ -57,7 +92,7 @@ public:
 	// Messages may still be sent to it.
 	bool IsOpen() const { return !bClosing && !bPeerGone; }
 
-	std::unordered_map<uint32, FSentActorState>& GetOpenActors() { return OpenActors; }
+	FOpenActors& GetOpenActors() { return OpenActors; }
 	FFragmentAssembler& GetAssembler() { return Assembler; }
 	// Counts a malformed or refused message at time Now; returns the count so far.
 	int32 AddStrike(double Now)
@@ -119,7 +154,7 @@ private:
 	std::deque<FIncoming> Incoming;
 	size_t IncomingBytes = 0;
 	uint32 Overflow = 0;
-	std::unordered_map<uint32, FSentActorState> OpenActors;
+	FOpenActors OpenActors;
 	FFragmentAssembler Assembler;
 	FReplicationSendState SendState;
 };

@@ -72,7 +72,7 @@ void FNetDriver::SetWorld(UWorld* InWorld)
 	Map.Clear();
 	for (const auto& Connection : Connections)
 	{
-		Connection->GetOpenActors().clear();
+		Connection->GetOpenActors().Clear();
 		Connection->GetSendState().InFlight.clear();
 		Connection->SetLoggedIn(false);
 		Connection->SetPlayerController(nullptr);

@@ -85,20 +85,19 @@ void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const st
 	for (size_t Index = 0; Index < Connections.size(); ++Index)
 	{
 		UNetConnection& Connection = *Connections[Index];
-		auto& Open = Connection.GetOpenActors();
 		const bool bRelevant = IsRelevant(Actor, Connection);
-		const auto Found = Open.find(ActorId);
-		if (Found == Open.end())
+		FSentActorState* Found = Connection.GetOpenActors().Find(ActorId);
+		if (!Found)
 		{
 			if (bRelevant)
 			{
 				WriteSpawn(Connection, Actor, ActorId);
 				AppendToBatch(Connection);
-				Open.emplace(ActorId, FSentActorState{0, static_cast<float>(Now)});
+				Connection.GetOpenActors().Open(ActorId, static_cast<float>(Now));
 			}
 			continue;
 		}
-		FSentActorState& State = Found->second;
+		FSentActorState& State = *Found;
 		State.Dirty |= Changed;
 		if (bRelevant && State.Dirty != 0 && Now - State.LastSentAt >= MinInterval)
 		{
@@ -148,7 +147,7 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection, std::vector<FCan
 	std::sort(Waiting.begin(), Waiting.end(), [](const FCandidate& A, const FCandidate& B) {
 		return A.Priority > B.Priority || (A.Priority == B.Priority && A.ActorId < B.ActorId);
 	});
-	auto& Open = Connection.GetOpenActors();
+	FOpenActors& Open = Connection.GetOpenActors();
 	for (const FCandidate& Candidate : Waiting)
 	{
 		if (Send.Allowance <= 0.0)
@@ -156,7 +155,7 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection, std::vector<FCan
 			// The rest stay dirty: they go, with their values of that moment, when the budget allows.
 			return;
 		}
-		FSentActorState& State = Open.at(Candidate.ActorId);
+		FSentActorState& State = *Open.Find(Candidate.ActorId);
 		WriteUpdate(*Candidate.Actor, Candidate.ActorId, State.Dirty);
 		AppendUpdate(Connection, Candidate.ActorId, State.Dirty);
 		Send.Allowance -= static_cast<double>(Record.Num());
@@ -168,14 +167,14 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection, std::vector<FCan
 void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
 {
 	const uint32 ActorId = Map.GetId(&Actor);
-	if (ActorId == 0 || Connection.GetOpenActors().contains(ActorId))
+	if (ActorId == 0 || Connection.GetOpenActors().Find(ActorId))
 	{
 		return;
 	}
 	Serialise(Actor);
 	WriteSpawn(Connection, Actor, ActorId);
 	// Values newer than those of the last flush: the next flush may send some again, never too few.
-	Connection.GetOpenActors().emplace(ActorId, FSentActorState{0, static_cast<float>(Now)});
+	Connection.GetOpenActors().Open(ActorId, static_cast<float>(Now));
 	AppendToBatch(Connection);
 	SendBatch(Connection);
 }
@@ -193,7 +192,7 @@ void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<U
 	}
 	for (UNetConnection* Connection : Connections)
 	{
-		if (Connection->GetOpenActors().erase(ActorId) == 0)
+		if (!Connection->GetOpenActors().Close(ActorId))
 		{
 			continue;
 		}
@@ -392,12 +391,11 @@ void FServerReplicator::ExpireInFlight(UNetConnection& Connection)
 
 void FServerReplicator::MarkLost(UNetConnection& Connection, const FInFlightMessage& Message)
 {
-	auto& Open = Connection.GetOpenActors();
 	for (const auto& [ActorId, Bits] : Message.Carried)
 	{
-		if (const auto Found = Open.find(ActorId); Found != Open.end())
+		if (FSentActorState* State = Connection.GetOpenActors().Find(ActorId))
 		{
-			Found->second.Dirty |= Bits;
+			State->Dirty |= Bits;
 		}
 	}
 }
