@@ -29,10 +29,11 @@ $(BUILD_DIR)/build.ninja:
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize $(FUZZ_DIR)
 
-# The tests under the address and undefined-behaviour sanitizers (slower).
+# The tests under the address and undefined-behaviour sanitizers (slower). At -O1 g++ warns of uninitialised
+# values inside the standard library's regex where there are none.
 sanitize: deps
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -O1" \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -O1 -Wno-maybe-uninitialized" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 	cmake --build build-sanitize -j $(JOBS)
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)

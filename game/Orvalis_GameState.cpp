@@ -46,8 +46,9 @@ void AOrvalis_GameState::DescribeClass(TClassBuilder<AOrvalis_GameState>& Class)
 		.Function("PhaseReadyPlayer", &AOrvalis_GameState::PhaseReadyPlayer, FUNC_BlueprintCallable, {"ID", "bReady"})
 		.RemoteCall("Server_NextPhaseBegin", &AOrvalis_GameState::Server_NextPhaseBegin_Implementation,
 			FUNC_NetServer | FUNC_NetValidate | FUNC_BlueprintCallable, &AOrvalis_GameState::Server_NextPhaseBegin_Validate)
-		.RemoteCall("Net_EndGameFinal", &AOrvalis_GameState::Net_EndGameFinal_Implementation, FUNC_NetMulticast | FUNC_NetValidate,
-			&AOrvalis_GameState::Net_EndGameFinal_Validate)
+		// Reliable: a lost end of the match would leave a client playing on.
+		.RemoteCall("Net_EndGameFinal", &AOrvalis_GameState::Net_EndGameFinal_Implementation,
+			FUNC_NetMulticast | FUNC_NetReliable | FUNC_NetValidate, &AOrvalis_GameState::Net_EndGameFinal_Validate)
 		.Function("OnRep_Visibility", &AOrvalis_GameState::OnRep_Visibility)
 		.Event("EndGameFinal", FUNC_BlueprintCallable)
 		.Event("PauseMenu");

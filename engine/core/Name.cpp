@@ -43,3 +43,22 @@ FString FName::ToString() const
 	std::lock_guard Guard(P.Lock);
 	return FString(P.Texts[Index]);
 }
+
+FName::FName(const char* Text, EFindName FindType)
+{
+	if (FindType == FNAME_Add)
+	{
+		*this = FName(Text);
+		return;
+	}
+	if (!Text)
+	{
+		return;
+	}
+	FNamePool& P = Pool();
+	std::lock_guard Guard(P.Lock);
+	if (const auto Found = P.Indices.find(Text); Found != P.Indices.end())
+	{
+		Index = Found->second;
+	}
+}

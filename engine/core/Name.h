@@ -7,12 +7,20 @@
 // An interned name: compares and copies as one integer.
 // The pool behind it only ever grows and maps a text to the same index for every machine of the process, so it
 // carries no per-machine state; it is guarded by a lock because tests may run machines on several threads.
+enum EFindName
+{
+	// Only a name the pool holds already; any other text gives None.
+	FNAME_Find,
+	FNAME_Add,
+};
+
 class FName
 {
 public:
 	FName() = default;
 	FName(const char* Text);
 	FName(const FString& Text) : FName(*Text) {}
+	FName(const char* Text, EFindName FindType);
 
 	bool IsNone() const { return Index == 0; }
 	FString ToString() const;

@@ -131,13 +131,19 @@ struct TPropertyTraits<FName>
 	static void Write(FNetWriter& W, const FName& V, const IObjectReferenceMap&) { W.WriteString(V.ToString().ToStdString()); }
 	static bool Read(FNetReader& R, FName& V, IObjectReferenceMap&)
 	{
-		// Names are interned for the life of the process, so a peer must not be able to add many long ones.
+		// Names are interned for the life of the process, so a peer must not be able to add any: every name the game
+		// sends is one this process knows, and another text is malformed.
 		std::string S;
 		if (!R.ReadString(S, 1024))
 		{
 			return false;
 		}
-		V = FName(S.c_str());
+		const FName Known(S.c_str(), FNAME_Find);
+		if (Known.IsNone() && !S.empty() && S != "None")
+		{
+			return false;
+		}
+		V = Known;
 		return true;
 	}
 };

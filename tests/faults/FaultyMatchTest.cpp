@@ -331,6 +331,7 @@ TEST(FaultyMatch, TwentyRoundsUnderLossDelayDuplicatesAndReorderingEndAsOverAPer
 		EXPECT_EQ(Reference.Differences(Client), std::vector<std::string>{}) << "client " << Client + 1;
 		EXPECT_EQ(Faulty.Differences(Client), std::vector<std::string>{}) << "client " << Client + 1;
 		EXPECT_TRUE(Faulty.Session.GetClient(Client).GetNetDriver() != nullptr) << "client " << Client + 1;
+		EXPECT_TRUE(Faulty.Session.GetClient(Client).GetLog().Contains("the match is over")) << "client " << Client + 1;
 	}
 }
 } // namespace

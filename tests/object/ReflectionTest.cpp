@@ -1,4 +1,5 @@
 #include "engine/framework/Machine.h"
+#include "engine/net/NetObjectMap.h"
 #include "engine/object/ClassBuilder.h"
 #include "engine/object/Delegate.h"
 #include "engine/object/Enum.h"
@@ -206,4 +207,27 @@ TEST(Reflection, ClassDefaultsAreWhatTheConstructorLeaves)
 	EXPECT_FLOAT_EQ(Defaults->Speed, 2.0f);
 	EXPECT_EQ(Defaults->GetMachine(), nullptr);
 	EXPECT_EQ(UTestBase::StaticClass()->GetDefaultObject<UTestContent>(), nullptr);
+}
+
+// Names are interned for the life of the process: one read from a peer must be a name this process knows already.
+TEST(NetName, APeersUnknownNameIsRefusedAndNotInterned)
+{
+	const FPropertyType* Type = PropertyTypeOf<FName>();
+	FNetObjectMap Map(false);
+	struct FCase
+	{
+		const char* Text;
+		bool bRead;
+	};
+	const FName Known("Struct1");
+	for (const FCase& Case : {FCase{"Struct1", true}, FCase{"", true}, FCase{"NameNoMachineOfThisProcessEverMade_7f3a", false}})
+	{
+		FNetWriter Writer;
+		Writer.WriteString(Case.Text);
+		FNetReader Reader(Writer.GetData());
+		FName Value("Before");
+		EXPECT_EQ(Type->NetDeserialize(Reader, &Value, Map), Case.bRead) << Case.Text;
+		EXPECT_EQ(Value, Case.bRead ? FName(Case.Text) : FName("Before")) << Case.Text;
+	}
+	EXPECT_TRUE(FName("NameNoMachineOfThisProcessEverMade_7f3a", FNAME_Find).IsNone());
 }
