@@ -59,6 +59,31 @@ TEST_F(FReplicationWire, AnUpdatesRecordOfNoEntriesIsMalformed)
 	EXPECT_EQ(CopyOf<ANetTestActor>(*Clients[0], *Host, Actor)->Value, 5.0f);
 }
 
+TEST_F(FReplicationWire, AnUpdateFromTheWorldBeforeTheLastWelcomeIsIgnored)
+{
+	FNetDriver* HostNet = DriverOf(*Host);
+	const uint32 LastOfOldWorld = HostNet->GetLoggedInConnections()[0]->GetSendState().NextSequence - 1;
+	Host->ServerTravel(std::string(NetTestMap) + "?listen");
+	Pump(30);
+	ANetTestActor* Fresh = SpawnOnHost();
+	Fresh->Value = 2.0f;
+	Pump(2);
+	ASSERT_EQ(HostNet->GetLoggedInConnections().size(), 1u);
+	ANetTestActor* Copy = CopyOf<ANetTestActor>(*Clients[0], *Host, Fresh);
+	ASSERT_NE(Copy, nullptr);
+	// An update sent before the travel, overtaken by everything since, for an id the new world gave again.
+	FNetWriter Writer;
+	NetProtocol::WriteReplicationHeader(Writer, LastOfOldWorld);
+	NetProtocol::WriteUpdatesHeader(Writer, 1);
+	Writer.WritePackedUInt32(HostNet->GetObjectMap().GetId(Fresh));
+	Writer.WritePackedUInt32(5);
+	Writer.WriteUInt8(1u << 1);
+	Writer.WriteFloat(99.0f);
+	HostNet->GetTransport().Send(HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Unreliable, Writer.GetData());
+	Pump(2);
+	EXPECT_EQ(Copy->Value, 2.0f);
+}
+
 namespace
 {
 template <class V>
