@@ -129,11 +129,16 @@ struct FListenSession
 	std::unique_ptr<FMachine> Host;
 	std::vector<std::unique_ptr<FMachine>> Clients;
 
-	explicit FListenSession(const std::string& Map)
+	// BytesPerSecondPerClient: the host's bandwidth budget per client; 0 keeps the default.
+	explicit FListenSession(const std::string& Map, int32 BytesPerSecondPerClient = 0)
 	{
 		FMachineSettings Settings;
 		Settings.Name = "host";
 		Settings.DefaultMap = Map + "?listen";
+		if (BytesPerSecondPerClient > 0)
+		{
+			Settings.NetBytesPerSecondPerClient = BytesPerSecondPerClient;
+		}
 		Settings.MakeTransport = [this] { return Network.CreateTransport("server"); };
 		Host = std::make_unique<FMachine>(std::move(Settings));
 		Host->GetLog().SetPrintVerbosity(ELogVerbosity::Error);
@@ -184,10 +189,12 @@ struct FListenSession
 	}
 
 	// Bytes the host has sent to its first logged-in connection.
-	uint64 BytesSentToFirstClient() const
+	uint64 BytesSentToFirstClient() const { return StatsOfFirstClient().BytesSent; }
+	uint64 MessagesSentToFirstClient() const { return StatsOfFirstClient().MessagesSent; }
+	FTransportStats StatsOfFirstClient() const
 	{
 		const std::vector<UNetConnection*> Connections = HostDriver()->GetLoggedInConnections();
-		return Connections.empty() ? 0 : HostDriver()->GetTransport().GetStats(Connections[0]->GetTransportId()).BytesSent;
+		return Connections.empty() ? FTransportStats{} : HostDriver()->GetTransport().GetStats(Connections[0]->GetTransportId());
 	}
 };
 }

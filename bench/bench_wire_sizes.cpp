@@ -1,5 +1,7 @@
-// Bytes on the wire, over the in-process transport (payload only: ENet adds its own command header per message).
-//   BM_BytesPerChangedFloat: 1,000 replicated actors, one float each changed, one flush to one client.
+// Bytes on the wire, over the in-process transport.
+//   BM_BytesPerChangedFloat: 1,000 replicated actors, one float each changed, one flush to one client, with a
+//   budget that lets them all go; the payload, and with what ENet adds per message (an unreliable send command of
+//   8 bytes and a protocol header of 4 per datagram, one message per datagram).
 //   BM_RemoteCallSize: one client's Server_NextPhase(int32, bool) on its own controller.
 //   BM_IdleClientUpstream: what a client that does nothing sends per second.
 #include "BenchSession.h"
@@ -47,7 +49,8 @@ const bool bMapRegistered = [] {
 void BM_BytesPerChangedFloat(benchmark::State& State)
 {
 	constexpr int32 Actors = 1000;
-	FListenSession Session(EmptyMap);
+	constexpr double ENetBytesPerMessage = 8 + 4;
+	FListenSession Session(EmptyMap, 100 * 1000 * 1000);
 	if (!Session.HostDriver())
 	{
 		State.SkipWithError("this build has no network driver");
@@ -61,6 +64,7 @@ void BM_BytesPerChangedFloat(benchmark::State& State)
 	}
 	Session.TickUntil([&] { return CountActors<ABenchFloatActor>(*Session.Clients[0]) == Actors; }, 600);
 	double BytesPerProperty = 0.0;
+	double WithOverhead = 0.0;
 	for (auto _ : State)
 	{
 		for (ABenchFloatActor* Actor : Spawned)
@@ -68,11 +72,16 @@ void BM_BytesPerChangedFloat(benchmark::State& State)
 			Actor->Value += 1.0f;
 		}
 		const uint64 Before = Session.BytesSentToFirstClient();
+		const uint64 MessagesBefore = Session.MessagesSentToFirstClient();
 		Session.HostDriver()->TickFlush(FrameSeconds);
-		BytesPerProperty = static_cast<double>(Session.BytesSentToFirstClient() - Before) / Actors;
+		const double Payload = static_cast<double>(Session.BytesSentToFirstClient() - Before);
+		const double Messages = static_cast<double>(Session.MessagesSentToFirstClient() - MessagesBefore);
+		BytesPerProperty = Payload / Actors;
+		WithOverhead = (Payload + Messages * ENetBytesPerMessage) / Actors;
 		Session.TickClients();
 	}
 	State.counters["payload_B_per_property"] = BytesPerProperty;
+	State.counters["with_ENet_B_per_property"] = WithOverhead;
 	State.SetLabel("goal: <= 10 B with the per-message overhead, amortised");
 }
 BENCHMARK(BM_BytesPerChangedFloat)->Iterations(20)->Unit(benchmark::kMicrosecond);
@@ -143,7 +152,7 @@ void BM_IdleClientUpstream(benchmark::State& State)
 	}
 	const double PlayedSeconds = static_cast<double>(State.iterations()) * FrameSeconds;
 	State.counters["client_bytes_s"] = static_cast<double>(BytesSentByClient(Client) - Before) / PlayedSeconds;
-	State.SetLabel("today's camera calls; falls with numeric call ids");
+	State.SetLabel("the camera calls of an idle client");
 }
 BENCHMARK(BM_IdleClientUpstream)->Iterations(120)->Unit(benchmark::kMillisecond);
 }

@@ -12,6 +12,7 @@ ROWS = [
     ("bandwidth per client, 10,000 idling units", "BM_ServerFrame/10000", "bytes_per_client_s", "B/s", "<= 15,000 B/s budget"),
     ("bandwidth per client, quiet map", "BM_QuietMapBandwidth", "bytes_per_client_s", "B/s", "<= 15,000 B/s budget"),
     ("bytes per changed float (payload)", "BM_BytesPerChangedFloat", "payload_B_per_property", "B", "<= 10 B incl. overhead"),
+    ("bytes per changed float (with ENet)", "BM_BytesPerChangedFloat", "with_ENet_B_per_property", "B", "<= 10 B incl. overhead"),
     ("remote call Server_NextPhase (payload)", "BM_RemoteCallSize", "call_payload_B", "B", "<= 10 B"),
     ("idle client upstream", "BM_IdleClientUpstream", "client_bytes_s", "B/s", ""),
     ("phase change seen by 8 clients, ENet p99", "BM_PhaseLatencyENet", "p99_ms", "ms", "<= 35 ms"),

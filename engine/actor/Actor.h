@@ -48,6 +48,10 @@ public:
 
 	void SetReplicates(bool bInReplicates) { bReplicates = bInReplicates; }
 	bool GetIsReplicated() const { return bReplicates; }
+	// How often a server sends a client this actor's changes, at most, per second; and how soon it comes among
+	// those waiting for a client's bandwidth.
+	float NetUpdateFrequency = 100.0f;
+	float NetPriority = 1.0f;
 	ENetRole GetLocalRole() const { return Role; }
 	ENetRole GetRemoteRole() const { return RemoteRole; }
 	void SetRole(ENetRole InRole) { Role = InRole; }

@@ -34,6 +34,8 @@ struct FMachineSettings
 	bool bHasLocalPlayer = true;
 	// Network updates per second.
 	float NetUpdateRate = 30.0f;
+	// What a server sends one client per second, at most, besides spawns, destroys and reliable calls.
+	int32 NetBytesPerSecondPerClient = 15000;
 	uint16 DefaultPort = 7777;
 	// The transport for this machine's network driver; none means ENet over UDP.
 	std::function<std::unique_ptr<INetTransport>()> MakeTransport;

@@ -16,6 +16,10 @@ void FClientReplicator::SetWorld(UWorld* InWorld)
 {
 	World = InWorld;
 	Map.Clear();
+	Stamps.clear();
+	Early.clear();
+	NumEarly = 0;
+	Destroyed.clear();
 	Pending.clear();
 	Waiting.clear();
 	Arrivals.clear();
@@ -30,9 +34,37 @@ bool FClientReplicator::Receive(FNetReader& Reader)
 		Log.Warning("replication arrived before the server named its map; dropped");
 		return false;
 	}
+	if (!NetProtocol::ReadReplicationSequence(Reader, Sequence))
+	{
+		return false;
+	}
+	NoteReceived(Sequence);
 	const bool bOk = ReceiveRecords(Reader);
 	ResolveArrivals();
 	return bOk;
+}
+
+void FClientReplicator::NoteReceived(uint32 Arrived)
+{
+	bAckDue = true;
+	if (Arrived > AckLatest)
+	{
+		const uint32 Ahead = Arrived - AckLatest;
+		const uint64 Shifted = Ahead > 32 ? 0 : ((static_cast<uint64>(AckEarlier) << 1 | (AckLatest != 0 ? 1u : 0u)) << (Ahead - 1));
+		AckEarlier = static_cast<uint32>(Shifted);
+		AckLatest = Arrived;
+	}
+	else if (Arrived < AckLatest && AckLatest - Arrived <= 32)
+	{
+		AckEarlier |= 1u << (AckLatest - Arrived - 1);
+	}
+}
+
+bool FClientReplicator::TakeAck(uint32& OutLatest, uint32& OutEarlier)
+{
+	OutLatest = AckLatest;
+	OutEarlier = AckEarlier;
+	return std::exchange(bAckDue, false);
 }
 
 bool FClientReplicator::ReceiveRecords(FNetReader& Reader)
@@ -40,26 +72,30 @@ bool FClientReplicator::ReceiveRecords(FNetReader& Reader)
 	while (!Reader.AtEnd())
 	{
 		NetProtocol::ERecordKind Kind{};
-		uint32 ActorId = 0;
-		if (!NetProtocol::ReadRecordHeader(Reader, Kind, ActorId))
+		if (!NetProtocol::ReadRecordKind(Reader, Kind))
 		{
 			return false;
 		}
+		uint32 ActorId = 0;
 		switch (Kind)
 		{
 		case NetProtocol::ERecordKind::Spawn:
-			if (!ReceiveSpawn(Reader, ActorId))
+			if (!NetProtocol::ReadActorId(Reader, ActorId) || !ReceiveSpawn(Reader, ActorId))
 			{
 				return false;
 			}
 			break;
-		case NetProtocol::ERecordKind::Update:
-			if (!ReceiveUpdate(Reader, ActorId))
+		case NetProtocol::ERecordKind::Updates:
+			if (!ReceiveUpdates(Reader))
 			{
 				return false;
 			}
 			break;
 		case NetProtocol::ERecordKind::Destroy:
+			if (!NetProtocol::ReadActorId(Reader, ActorId))
+			{
+				return false;
+			}
 			ReceiveDestroy(ActorId);
 			break;
 		}
@@ -70,7 +106,8 @@ bool FClientReplicator::ReceiveRecords(FNetReader& Reader)
 bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 {
 	NetProtocol::FSpawnHeader Header;
-	if (!NetProtocol::ReadSpawnHeader(Reader, Header) || !NetProtocol::ReadProperties(Reader, Block))
+	std::span<const uint8> Body;
+	if (!NetProtocol::ReadSpawnHeader(Reader, Header) || !NetProtocol::ReadPropertiesBody(Reader, Body))
 	{
 		return false;
 	}
@@ -79,31 +116,77 @@ bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 		Log.Warning("the server spawned actor {} twice; the second spawn is ignored", ActorId);
 		return true;
 	}
-	AActor* Actor = SpawnCopy(Header, ActorId);
+	const AActor* Default = ActorDefaults(Header.ClassPath);
+	if (!Default)
+	{
+		Log.Warning("the server spawned {} as actor {}, which is not an actor class here; ignored", Header.ClassPath, ActorId);
+		return true;
+	}
+	if (!NetProtocol::SplitProperties(Body, Layouts.Get(*Default), Block))
+	{
+		return false;
+	}
+	AActor* Actor = SpawnCopy(*Default->GetClass(), Header, ActorId);
 	if (!Actor)
 	{
 		return true;
 	}
 	std::vector<const FProperty*> Changed;
-	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed);
+	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed) && ApplyEarlyUpdates(*Actor, ActorId, Changed);
 	RaiseNotifies(*Actor, Changed);
 	Actor->DispatchBeginPlay();
 	NoteArrival(ActorId);
 	return bValuesOk;
 }
 
-AActor* FClientReplicator::SpawnCopy(const NetProtocol::FSpawnHeader& Header, uint32 ActorId)
+bool FClientReplicator::ApplyEarlyUpdates(AActor& Actor, uint32 ActorId, std::vector<const FProperty*>& OutChanged)
 {
-	UClass* Class = FTypeRegistry::Get().FindClassByPath(FString(Header.ClassPath));
-	if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+	const auto Found = Early.find(ActorId);
+	if (Found == Early.end())
 	{
-		Log.Warning("the server spawned {} as actor {}, which is not an actor class here; ignored", Header.ClassPath, ActorId);
-		return nullptr;
+		return true;
 	}
+	std::vector<FEarlyUpdate> Updates = std::move(Found->second);
+	Early.erase(Found);
+	NumEarly -= Updates.size();
+	const uint32 MessageSequence = Sequence;
+	bool bOk = true;
+	for (const FEarlyUpdate& Update : Updates)
+	{
+		Sequence = Update.Sequence;
+		bOk = bOk && NetProtocol::SplitProperties(Update.Body, Layouts.Get(Actor), Block) && ApplyValues(Actor, ActorId, Block, OutChanged);
+	}
+	Sequence = MessageSequence;
+	return bOk;
+}
+
+void FClientReplicator::KeepEarly(uint32 ActorId, std::span<const uint8> Body)
+{
+	if (Destroyed.contains(ActorId))
+	{
+		return;
+	}
+	if (NumEarly >= MaxEarlyUpdates)
+	{
+		Log.Warning("an update for actor {}, which this client does not have, is one too many to keep; dropped", ActorId);
+		return;
+	}
+	Early[ActorId].push_back(FEarlyUpdate{Sequence, std::vector<uint8>(Body.begin(), Body.end())});
+	++NumEarly;
+}
+
+const AActor* FClientReplicator::ActorDefaults(const std::string& ClassPath) const
+{
+	UClass* Class = FTypeRegistry::Get().FindClassByPath(FString(ClassPath));
+	return Class ? Class->GetDefaultObject<AActor>() : nullptr;
+}
+
+AActor* FClientReplicator::SpawnCopy(UClass& Class, const NetProtocol::FSpawnHeader& Header, uint32 ActorId)
+{
 	FActorSpawnParameters Params;
 	Params.bRemoteOwned = true;
 	Params.bDeferBeginPlay = true;
-	AActor* Actor = World->SpawnActor(Class, &Header.Location, &Header.Rotation, Params);
+	AActor* Actor = World->SpawnActor(&Class, &Header.Location, &Header.Rotation, Params);
 	if (!Actor)
 	{
 		return nullptr;
@@ -123,17 +206,38 @@ AActor* FClientReplicator::SpawnCopy(const NetProtocol::FSpawnHeader& Header, ui
 	return Actor;
 }
 
-bool FClientReplicator::ReceiveUpdate(FNetReader& Reader, uint32 ActorId)
+bool FClientReplicator::ReceiveUpdates(FNetReader& Reader)
 {
-	if (!NetProtocol::ReadProperties(Reader, Block))
+	uint32 Count = 0;
+	if (!NetProtocol::ReadUpdatesCount(Reader, Count))
 	{
 		return false;
 	}
+	for (uint32 I = 0; I < Count; ++I)
+	{
+		uint32 ActorId = 0;
+		std::span<const uint8> Body;
+		if (!NetProtocol::ReadActorId(Reader, ActorId) || !NetProtocol::ReadPropertiesBody(Reader, Body) || !ReceiveUpdate(ActorId, Body))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool FClientReplicator::ReceiveUpdate(uint32 ActorId, std::span<const uint8> Body)
+{
 	AActor* Actor = Map.FindActor(ActorId);
 	if (!Actor)
 	{
-		Log.Warning("an update for actor {}, which this client does not have; ignored", ActorId);
+		// Updates travel apart from spawns and may come first: kept until the actor arrives.
+		KeepEarly(ActorId, Body);
 		return true;
+	}
+	if (!NetProtocol::SplitProperties(Body, Layouts.Get(*Actor), Block))
+	{
+		Log.Warning("malformed values for actor {} ({})", ActorId, Actor->GetName());
+		return false;
 	}
 	std::vector<const FProperty*> Changed;
 	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed);
@@ -152,6 +256,13 @@ void FClientReplicator::ReceiveDestroy(uint32 ActorId)
 		}
 		Map.Remove(Actor);
 		Actor->Destroy();
+	}
+	Destroyed.insert(ActorId);
+	Stamps.erase(ActorId);
+	if (const auto Found = Early.find(ActorId); Found != Early.end())
+	{
+		NumEarly -= Found->second.size();
+		Early.erase(Found);
 	}
 	for (auto It = Pending.lower_bound({ActorId, 0}); It != Pending.end() && It->first.first == ActorId;)
 	{
@@ -179,6 +290,10 @@ bool FClientReplicator::ApplyValues(AActor& Actor, uint32 ActorId, const NetProt
 		}
 		const FProperty& Property = *Layout[Entry.Index];
 		const std::span<const uint8> Bytes = Values.BytesOf(Entry);
+		if (IsStale(ActorId, Entry.Index, Layout.size()))
+		{
+			continue;
+		}
 		// A value equal to what this copy holds is no change: no write, no callback.
 		Current.Reset();
 		Property.GetType()->NetSerialize(Current, Property.GetValuePtr(&Actor), Map);
@@ -206,6 +321,21 @@ bool FClientReplicator::ApplyValues(AActor& Actor, uint32 ActorId, const NetProt
 		}
 	}
 	return true;
+}
+
+bool FClientReplicator::IsStale(uint32 ActorId, uint32 Index, size_t NumProperties)
+{
+	std::vector<uint32>& Stamp = Stamps[ActorId];
+	if (Stamp.size() < NumProperties)
+	{
+		Stamp.resize(NumProperties, 0);
+	}
+	if (Stamp[Index] > Sequence)
+	{
+		return true;
+	}
+	Stamp[Index] = Sequence;
+	return false;
 }
 
 bool FClientReplicator::ReadValue(AActor& Actor, const FProperty& Property, std::span<const uint8> Bytes)

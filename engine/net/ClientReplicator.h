@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@ class FEngineLog;
 class FNetObjectMap;
 class FProperty;
 class FReplicationLayouts;
+class UClass;
 class UNetConnection;
 class UWorld;
 
@@ -35,6 +37,12 @@ public:
 	APlayerController* GetOwnController() const { return OwnController.Get(); }
 	// Values still waiting for an actor to arrive.
 	size_t NumPendingReferences() const { return Pending.size(); }
+	// What to acknowledge: the latest message that arrived and the earlier bits; true when something arrived since
+	// the last call.
+	bool TakeAck(uint32& OutLatest, uint32& OutEarlier);
+
+	// Updates kept for actors that have not arrived, at most.
+	static constexpr size_t MaxEarlyUpdates = 4096;
 
 private:
 	using FPendingKey = std::pair<uint32, uint32>; // actor id, property index
@@ -44,12 +52,26 @@ private:
 		std::vector<uint32> MissingIds;
 	};
 
+	struct FEarlyUpdate
+	{
+		uint32 Sequence = 0;
+		std::vector<uint8> Body;
+	};
+
+	void NoteReceived(uint32 Arrived);
 	bool ReceiveRecords(FNetReader& Reader);
 	bool ReceiveSpawn(FNetReader& Reader, uint32 ActorId);
-	bool ReceiveUpdate(FNetReader& Reader, uint32 ActorId);
+	// The class's default actor, null when the path names no actor class here.
+	const AActor* ActorDefaults(const std::string& ClassPath) const;
+	bool ReceiveUpdates(FNetReader& Reader);
+	void KeepEarly(uint32 ActorId, std::span<const uint8> Body);
+	bool ApplyEarlyUpdates(AActor& Actor, uint32 ActorId, std::vector<const FProperty*>& OutChanged);
+	// A value from an older message than the one this copy holds; otherwise the message's number is noted.
+	bool IsStale(uint32 ActorId, uint32 Index, size_t NumProperties);
+	bool ReceiveUpdate(uint32 ActorId, std::span<const uint8> Body);
 	void ReceiveDestroy(uint32 ActorId);
 	bool MustOutliveReplication(const AActor& Actor) const;
-	AActor* SpawnCopy(const NetProtocol::FSpawnHeader& Header, uint32 ActorId);
+	AActor* SpawnCopy(UClass& Class, const NetProtocol::FSpawnHeader& Header, uint32 ActorId);
 	// False when a value is malformed; the values before it stay applied.
 	bool ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Block, std::vector<const FProperty*>& OutChanged);
 	// Reads one value into the actor; false (value unchanged) when malformed.
@@ -70,6 +92,15 @@ private:
 	UWorld* World = nullptr;
 	UNetConnection* ServerConnection = nullptr;
 	TWeakObjectPtr<APlayerController> OwnController;
+	// The message being read, and per actor the message each property's value came from.
+	uint32 Sequence = 0;
+	std::unordered_map<uint32, std::vector<uint32>> Stamps;
+	std::unordered_map<uint32, std::vector<FEarlyUpdate>> Early;
+	size_t NumEarly = 0;
+	std::unordered_set<uint32> Destroyed;
+	uint32 AckLatest = 0;
+	uint32 AckEarlier = 0;
+	bool bAckDue = false;
 	std::map<FPendingKey, FPendingValue> Pending;
 	std::unordered_multimap<uint32, FPendingKey> Waiting;
 	std::set<FPendingKey> Arrivals;

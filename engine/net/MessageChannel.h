@@ -21,6 +21,7 @@ public:
 	// False, with a log line, when the message cannot go.
 	bool Send(FConnectionId To, ENetChannel Channel, std::span<const uint8> Message);
 	size_t GetMaxMessageSize() const { return Transport->GetMaxMessageSize(); }
+	size_t GetMaxUnreliableSize() const { return Transport->GetMaxUnreliableSize(); }
 
 private:
 	bool SendFragments(FConnectionId To, std::span<const uint8> Message);

@@ -2,6 +2,7 @@
 
 #include "engine/framework/PlayerController.h"
 #include "engine/net/MessageChannel.h"
+#include "engine/net/ReplicationSendState.h"
 #include "engine/net/transport/Transport.h"
 #include "engine/object/WeakObjectPtr.h"
 
@@ -19,13 +20,48 @@ struct FActorValues
 	std::vector<uint32> Ends;
 };
 
-// What one connection was last sent of one actor: the values the server shares among connections at Version, or,
-// when it was sent other values (opened early for a remote call, or passed over while not relevant), values of its
-// own. An actor is open on the connection while it has an entry.
+// What one connection lacks of one actor it has: the properties whose current values it has not been sent (or
+// was sent in a message that was lost), and when it was last sent any. An actor is open on the connection while
+// it has an entry.
 struct FSentActorState
 {
-	uint32 Version = 0;
-	std::unique_ptr<FActorValues> Own;
+	FPropertyBits Dirty = 0;
+	float LastSentAt = 0.0f;
+	bool bOpen = false;
+};
+
+// The actors a connection has, by id: the server hands ids out densely from 1, so a flat array costs less than a
+// map and finds each in one step.
+class FOpenActors
+{
+public:
+	// Null when the connection does not have the actor.
+	FSentActorState* Find(uint32 ActorId)
+	{
+		return ActorId < States.size() && States[ActorId].bOpen ? &States[ActorId] : nullptr;
+	}
+	void Open(uint32 ActorId, float Now)
+	{
+		if (ActorId >= States.size())
+		{
+			States.resize(ActorId + 1);
+		}
+		States[ActorId] = FSentActorState{0, Now, true};
+	}
+	// False when it was not open.
+	bool Close(uint32 ActorId)
+	{
+		FSentActorState* State = Find(ActorId);
+		if (State)
+		{
+			*State = FSentActorState{};
+		}
+		return State != nullptr;
+	}
+	void Clear() { States.clear(); }
+
+private:
+	std::vector<FSentActorState> States;
 };
 
 // One link between the server and a client (on a client: its link to the server). Owned by the network driver;
@@ -56,7 +92,7 @@ public:
 	// Messages may still be sent to it.
 	bool IsOpen() const { return !bClosing && !bPeerGone; }
 
-	std::unordered_map<uint32, FSentActorState>& GetOpenActors() { return OpenActors; }
+	FOpenActors& GetOpenActors() { return OpenActors; }
 	FFragmentAssembler& GetAssembler() { return Assembler; }
 	// Counts a malformed or refused message at time Now; returns the count so far.
 	int32 AddStrike(double Now)
@@ -102,8 +138,8 @@ public:
 	// call has returned.
 	void NoteRefusedCall() { bCallRefused = true; }
 	bool TakeRefusedCall() { return std::exchange(bCallRefused, false); }
-	// Replication records waiting to go at the end of the flush.
-	FNetWriter& GetBatch() { return Batch; }
+	// Replication records waiting to go at the end of the flush, and the messages the client has yet to confirm.
+	FReplicationSendState& GetSendState() { return SendState; }
 
 private:
 	FConnectionId TransportId;
@@ -118,7 +154,7 @@ private:
 	std::deque<FIncoming> Incoming;
 	size_t IncomingBytes = 0;
 	uint32 Overflow = 0;
-	std::unordered_map<uint32, FSentActorState> OpenActors;
+	FOpenActors OpenActors;
 	FFragmentAssembler Assembler;
-	FNetWriter Batch;
+	FReplicationSendState SendState;
 };

@@ -34,7 +34,8 @@ bool FNetDriver::InitListen(uint16 Port)
 	bServer = true;
 	Map.SetAssignsIds(true);
 	Calls.emplace(Log, Map, true);
-	Server.emplace(Log, Map, Layouts, Channel);
+	FunctionTable = FRemoteFunctionTable::Fingerprint();
+	Server.emplace(Log, Map, Layouts, Channel, Machine.GetSettings().NetBytesPerSecondPerClient);
 	Log.Log("listening on port {}", Port);
 	return true;
 }
@@ -51,6 +52,7 @@ bool FNetDriver::InitConnect(const FString& Host, uint16 Port)
 	Map.SetAssignsIds(false);
 	ServerConnection = std::make_unique<UNetConnection>(Id);
 	Calls.emplace(Log, Map, false);
+	FunctionTable = FRemoteFunctionTable::Fingerprint();
 	Client.emplace(Log, Map, Layouts);
 	Client->SetServerConnection(ServerConnection.get());
 	Log.Log("connecting to {}:{}", Host, Port);
@@ -70,7 +72,8 @@ void FNetDriver::SetWorld(UWorld* InWorld)
 	Map.Clear();
 	for (const auto& Connection : Connections)
 	{
-		Connection->GetOpenActors().clear();
+		Connection->GetOpenActors().Clear();
+		Connection->GetSendState().InFlight.clear();
 		Connection->SetLoggedIn(false);
 		Connection->SetPlayerController(nullptr);
 		if (Connection->IsOpen())
@@ -254,10 +257,28 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 		}
 		return;
 	}
+	case NetProtocol::EMessageKind::Ack:
+		HandleAck(Connection, Reader);
+		return;
 	case NetProtocol::EMessageKind::Welcome:
 	case NetProtocol::EMessageKind::Replication:
 		Strike(Connection, "a message only a server sends");
 		return;
+	}
+}
+
+void FNetDriver::HandleAck(UNetConnection& Connection, FNetReader& Reader)
+{
+	uint32 Latest = 0;
+	uint32 Earlier = 0;
+	if (!NetProtocol::ReadAck(Reader, Latest, Earlier))
+	{
+		Strike(Connection, "a malformed acknowledgement");
+		return;
+	}
+	if (Connection.IsLoggedIn() && !Server->ReceiveAck(Connection, Latest, Earlier))
+	{
+		Strike(Connection, "an acknowledgement of a message never sent");
 	}
 }
 
@@ -334,6 +355,7 @@ void FNetDriver::HandleClientMessage(ENetChannel ChannelKind, std::span<const ui
 		return;
 	}
 	case NetProtocol::EMessageKind::Ready:
+	case NetProtocol::EMessageKind::Ack:
 		Log.Warning("a message only a client sends arrived from the server; dropped");
 		return;
 	}
@@ -345,6 +367,13 @@ void FNetDriver::HandleWelcome(FNetReader& Reader)
 	if (!NetProtocol::ReadWelcome(Reader, Welcome))
 	{
 		Log.Warning("a malformed welcome from the server; dropped");
+		return;
+	}
+	if (Welcome.FunctionTable != FunctionTable)
+	{
+		Log.Error("the server numbers its remote functions otherwise than this build; leaving");
+		GetTransport().Disconnect(ServerConnection->GetTransportId());
+		HandleServerLost();
 		return;
 	}
 	Log.Log("the server plays {}", Welcome.MapName);
@@ -410,7 +439,7 @@ void FNetDriver::SendWelcome(UNetConnection& Connection)
 		return;
 	}
 	Scratch.Reset();
-	NetProtocol::WriteWelcome(Scratch, NetProtocol::FWelcome{WorldSequence, World->GetMapName().ToStdString()});
+	NetProtocol::WriteWelcome(Scratch, NetProtocol::FWelcome{FunctionTable, WorldSequence, World->GetMapName().ToStdString()});
 	Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Scratch.GetData());
 }
 
@@ -418,7 +447,15 @@ void FNetDriver::TickFlush(float DeltaSeconds)
 {
 	if (Server && World)
 	{
-		Server->Flush(*World, GetLoggedInConnections());
+		Server->Flush(*World, GetLoggedInConnections(), DeltaSeconds);
+	}
+	uint32 Latest = 0;
+	uint32 Earlier = 0;
+	if (Client && ServerConnection && Client->TakeAck(Latest, Earlier))
+	{
+		Scratch.Reset();
+		NetProtocol::WriteAck(Scratch, Latest, Earlier);
+		Channel.Send(ServerConnection->GetTransportId(), ENetChannel::Unreliable, Scratch.GetData());
 	}
 }
 

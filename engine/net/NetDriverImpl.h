@@ -59,6 +59,7 @@ private:
 	void HandleServerMessage(UNetConnection& Connection, ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
 	void HandleClientMessage(ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
 	void HandleReady(UNetConnection& Connection, FNetReader& Reader);
+	void HandleAck(UNetConnection& Connection, FNetReader& Reader);
 	void DropCallBeforeLogin(UNetConnection& Connection);
 	void HandleWelcome(FNetReader& Reader);
 	void HandleServerLost();
@@ -81,6 +82,8 @@ private:
 	std::optional<FClientReplicator> Client;
 	UWorld* World = nullptr;
 	uint32 WorldSequence = 0;
+	// Both ends number remote functions alike only when their fingerprints agree.
+	uint64 FunctionTable = 0;
 	// Seconds of dispatch since the driver started: the clock strikes are forgiven by.
 	double Now = 0.0;
 	std::vector<std::unique_ptr<UNetConnection>> Connections;

@@ -1,5 +1,7 @@
 #include "engine/net/NetProtocol.h"
 
+#include "engine/object/Property.h"
+
 #include <algorithm>
 
 namespace NetProtocol
@@ -28,12 +30,27 @@ bool ReadVector(FNetReader& Reader, FVector& Out)
 {
 	return Reader.ReadFloat(Out.X) && Reader.ReadFloat(Out.Y) && Reader.ReadFloat(Out.Z);
 }
+
+size_t MaskBytes(size_t NumProperties)
+{
+	return (NumProperties + 7) / 8;
+}
+
+uint32 PackedSize(uint32 Value)
+{
+	uint32 Bytes = 1;
+	for (; Value >= 0x80; Value >>= 7)
+	{
+		++Bytes;
+	}
+	return Bytes;
+}
 }
 
 bool ReadKind(FNetReader& Reader, EMessageKind& OutKind)
 {
 	uint8 Raw = 0;
-	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(EMessageKind::Welcome) || Raw > static_cast<uint8>(EMessageKind::Fragment))
+	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(EMessageKind::Welcome) || Raw > static_cast<uint8>(EMessageKind::Ack))
 	{
 		return false;
 	}
@@ -45,13 +62,15 @@ void WriteWelcome(FNetWriter& Writer, const FWelcome& Welcome)
 {
 	WriteKind(Writer, EMessageKind::Welcome);
 	Writer.WriteUInt32(Version);
+	Writer.WriteUInt64(Welcome.FunctionTable);
 	Writer.WritePackedUInt32(Welcome.WorldSequence);
 	Writer.WriteString(Welcome.MapName);
 }
 
 bool ReadWelcome(FNetReader& Reader, FWelcome& Out)
 {
-	return ReadVersion(Reader) && Reader.ReadPackedUInt32(Out.WorldSequence) && Reader.ReadString(Out.MapName, MaxNameLength) && Reader.AtEnd();
+	return ReadVersion(Reader) && Reader.ReadUInt64(Out.FunctionTable) && Reader.ReadPackedUInt32(Out.WorldSequence) &&
+		Reader.ReadString(Out.MapName, MaxNameLength) && Reader.AtEnd();
 }
 
 void WriteReady(FNetWriter& Writer, const FReady& Ready)
@@ -66,9 +85,27 @@ bool ReadReady(FNetReader& Reader, FReady& Out)
 	return ReadVersion(Reader) && Reader.ReadPackedUInt32(Out.WorldSequence) && Reader.AtEnd();
 }
 
-void WriteReplicationKind(FNetWriter& Writer)
+void WriteReplicationHeader(FNetWriter& Writer, uint32 Sequence)
 {
 	WriteKind(Writer, EMessageKind::Replication);
+	Writer.WritePackedUInt32(Sequence);
+}
+
+bool ReadReplicationSequence(FNetReader& Reader, uint32& OutSequence)
+{
+	return Reader.ReadPackedUInt32(OutSequence) && OutSequence != 0;
+}
+
+void WriteAck(FNetWriter& Writer, uint32 Latest, uint32 Earlier)
+{
+	WriteKind(Writer, EMessageKind::Ack);
+	Writer.WritePackedUInt32(Latest);
+	Writer.WriteUInt32(Earlier);
+}
+
+bool ReadAck(FNetReader& Reader, uint32& OutLatest, uint32& OutEarlier)
+{
+	return Reader.ReadPackedUInt32(OutLatest) && Reader.ReadUInt32(OutEarlier) && Reader.AtEnd();
 }
 
 void WriteRecordHeader(FNetWriter& Writer, ERecordKind Kind, uint32 ActorId)
@@ -77,7 +114,13 @@ void WriteRecordHeader(FNetWriter& Writer, ERecordKind Kind, uint32 ActorId)
 	Writer.WritePackedUInt32(ActorId);
 }
 
-bool ReadRecordHeader(FNetReader& Reader, ERecordKind& OutKind, uint32& OutActorId)
+void WriteUpdatesHeader(FNetWriter& Writer, uint8 Count)
+{
+	Writer.WriteUInt8(static_cast<uint8>(ERecordKind::Updates));
+	Writer.WriteUInt8(Count);
+}
+
+bool ReadRecordKind(FNetReader& Reader, ERecordKind& OutKind)
 {
 	uint8 Raw = 0;
 	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(ERecordKind::Spawn) || Raw > static_cast<uint8>(ERecordKind::Destroy))
@@ -85,7 +128,23 @@ bool ReadRecordHeader(FNetReader& Reader, ERecordKind& OutKind, uint32& OutActor
 		return false;
 	}
 	OutKind = static_cast<ERecordKind>(Raw);
+	return true;
+}
+
+bool ReadActorId(FNetReader& Reader, uint32& OutActorId)
+{
 	return Reader.ReadPackedUInt32(OutActorId) && OutActorId != 0;
+}
+
+bool ReadUpdatesCount(FNetReader& Reader, uint32& OutCount)
+{
+	uint8 Count = 0;
+	if (!Reader.ReadUInt8(Count) || Count == 0)
+	{
+		return false;
+	}
+	OutCount = Count;
+	return true;
 }
 
 void WriteSpawnHeader(FNetWriter& Writer, const FSpawnHeader& Header)
@@ -106,57 +165,109 @@ bool ReadSpawnHeader(FNetReader& Reader, FSpawnHeader& Out)
 		ReadVector(Reader, Out.Scale);
 }
 
-void WritePropertyCount(FNetWriter& Writer, uint32 Count)
+uint32 FixedNetSize(const FPropertyType& Type)
 {
-	Writer.WritePackedUInt32(Count);
+	switch (Type.Kind)
+	{
+	case EPropertyKind::Bool:
+	case EPropertyKind::Byte:
+	case EPropertyKind::Enum:
+		return 1;
+	case EPropertyKind::Int32:
+	case EPropertyKind::UInt32:
+	case EPropertyKind::Float:
+	case EPropertyKind::Color:
+		return 4;
+	case EPropertyKind::Vector:
+	case EPropertyKind::Rotator:
+		return 12;
+	case EPropertyKind::Quat:
+		return 16;
+	default:
+		return 0;
+	}
 }
 
-void WritePropertyValue(FNetWriter& Writer, uint32 Index, std::span<const uint8> Value)
+void WriteProperties(FNetWriter& Writer, std::span<const FProperty* const> Layout, std::span<const uint32> Indices,
+	std::span<const uint8> Values, std::span<const uint32> Ends)
 {
-	Writer.WritePackedUInt32(Index);
-	Writer.WritePackedUInt32(static_cast<uint32>(Value.size()));
-	Writer.WriteBytes(Value);
+	const auto ValueOf = [&](uint32 Index) {
+		const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
+		return Values.subspan(Begin, Ends[Index] - Begin);
+	};
+	std::vector<uint8> Mask(MaskBytes(Layout.size()), 0);
+	uint32 Size = static_cast<uint32>(Mask.size());
+	for (const uint32 Index : Indices)
+	{
+		Mask[Index / 8] |= static_cast<uint8>(1u << (Index % 8));
+		const uint32 Length = static_cast<uint32>(ValueOf(Index).size());
+		Size += Length + (FixedNetSize(*Layout[Index]->GetType()) == 0 ? PackedSize(Length) : 0);
+	}
+	Writer.WritePackedUInt32(Size);
+	Writer.WriteBytes(Mask);
+	for (const uint32 Index : Indices)
+	{
+		const std::span<const uint8> Value = ValueOf(Index);
+		if (FixedNetSize(*Layout[Index]->GetType()) == 0)
+		{
+			Writer.WritePackedUInt32(static_cast<uint32>(Value.size()));
+		}
+		Writer.WriteBytes(Value);
+	}
 }
 
-bool ReadProperties(FNetReader& Reader, FPropertyBlock& Out)
+bool ReadPropertiesBody(FNetReader& Reader, std::span<const uint8>& OutBody)
+{
+	uint32 Size = 0;
+	return Reader.ReadPackedUInt32(Size) && Reader.ReadView(Size, OutBody);
+}
+
+bool SplitProperties(std::span<const uint8> Body, std::span<const FProperty* const> Layout, FPropertyBlock& Out)
 {
 	Out.Entries.clear();
-	Out.Storage.clear();
-	uint32 Count = 0;
-	// Each entry takes at least two bytes: a count beyond that is a lie, not an allocation.
-	if (!Reader.ReadPackedUInt32(Count) || Count > MaxPropertiesPerRecord || Count > Reader.Remaining() / 2)
+	Out.Storage.assign(Body.begin(), Body.end());
+	const size_t MaskSize = MaskBytes(Layout.size());
+	if (Layout.size() > MaxPropertiesPerRecord || Body.size() < MaskSize)
 	{
 		return false;
 	}
-	Out.Entries.reserve(Count);
-	for (uint32 I = 0; I < Count; ++I)
+	FNetReader Reader(std::span<const uint8>(Out.Storage).subspan(MaskSize));
+	for (size_t Index = 0; Index < MaskSize * 8; ++Index)
 	{
+		if ((Out.Storage[Index / 8] & (1u << (Index % 8))) == 0)
+		{
+			continue;
+		}
+		// A bit past the class's list names nothing: the sender does not describe this class.
+		if (Index >= Layout.size())
+		{
+			return false;
+		}
 		FPropertyBlock::FEntry Entry;
-		if (!Reader.ReadPackedUInt32(Entry.Index) || !Reader.ReadPackedUInt32(Entry.Length) || Entry.Length > Reader.Remaining())
+		Entry.Index = static_cast<uint32>(Index);
+		Entry.Length = FixedNetSize(*Layout[Index]->GetType());
+		if ((Entry.Length == 0 && !Reader.ReadPackedUInt32(Entry.Length)) || Entry.Length > Reader.Remaining())
 		{
 			return false;
 		}
-		Entry.Offset = static_cast<uint32>(Out.Storage.size());
-		Out.Storage.resize(Out.Storage.size() + Entry.Length);
-		if (!Reader.ReadBytes(std::span<uint8>(Out.Storage.data() + Entry.Offset, Entry.Length)))
-		{
-			return false;
-		}
+		Entry.Offset = static_cast<uint32>(Out.Storage.size() - Reader.Remaining());
+		std::span<const uint8> Value;
+		Reader.ReadView(Entry.Length, Value);
 		Out.Entries.push_back(Entry);
 	}
-	return true;
+	return Reader.AtEnd();
 }
 
-void WriteRemoteCallHeader(FNetWriter& Writer, uint32 ActorId, const std::string& FunctionName)
+void WriteRemoteCallHeader(FNetWriter& Writer, uint32 ActorId, uint32 FunctionId)
 {
 	WriteKind(Writer, EMessageKind::RemoteCall);
 	Writer.WritePackedUInt32(ActorId);
-	Writer.WriteString(FunctionName);
+	Writer.WritePackedUInt32(FunctionId);
 }
 
-bool ReadRemoteCallHeader(FNetReader& Reader, uint32& OutActorId, std::string& OutFunctionName)
+bool ReadRemoteCallHeader(FNetReader& Reader, uint32& OutActorId, uint32& OutFunctionId)
 {
-	return Reader.ReadPackedUInt32(OutActorId) && Reader.ReadString(OutFunctionName, MaxNameLength);
+	return Reader.ReadPackedUInt32(OutActorId) && Reader.ReadPackedUInt32(OutFunctionId);
 }
 
 void WriteFragment(FNetWriter& Writer, uint32 TotalSize, uint32 Offset, std::span<const uint8> Bytes)

@@ -43,9 +43,15 @@ int32 FRemoteCalls::GetCallspace(const AActor& Actor, const UFunction& Function,
 	return FunctionCallspace::Local;
 }
 
-bool FRemoteCalls::Write(FNetWriter& Writer, const AActor& Actor, const UFunction& Function, const void* Parms) const
+bool FRemoteCalls::Write(FNetWriter& Writer, const AActor& Actor, const UFunction& Function, const void* Parms)
 {
-	NetProtocol::WriteRemoteCallHeader(Writer, Map.GetId(&Actor), Function.GetName().ToStdString());
+	uint32 FunctionId = 0;
+	if (!Functions.IdOf(*Actor.GetClass(), Function, FunctionId))
+	{
+		Log.Error("{} is not a remote function of {}; not sent", Function.GetName(), Actor.GetClass()->GetName());
+		return false;
+	}
+	NetProtocol::WriteRemoteCallHeader(Writer, Map.GetId(&Actor), FunctionId);
 	for (const FFunctionParam& Param : Function.GetParams())
 	{
 		if (Param.Flags & CPF_ReturnParm)
@@ -65,8 +71,8 @@ bool FRemoteCalls::Write(FNetWriter& Writer, const AActor& Actor, const UFunctio
 FRemoteCalls::EReceived FRemoteCalls::Receive(FNetReader& Reader, const UNetConnection* Sender)
 {
 	uint32 ActorId = 0;
-	std::string FunctionName;
-	if (!NetProtocol::ReadRemoteCallHeader(Reader, ActorId, FunctionName))
+	uint32 FunctionId = 0;
+	if (!NetProtocol::ReadRemoteCallHeader(Reader, ActorId, FunctionId))
 	{
 		Log.Warning("a malformed remote call; dropped");
 		return EReceived::Refused;
@@ -74,15 +80,16 @@ FRemoteCalls::EReceived FRemoteCalls::Receive(FNetReader& Reader, const UNetConn
 	AActor* Actor = Map.FindActor(ActorId);
 	if (!IsValid(Actor))
 	{
-		Log.Warning("remote call {} for unknown actor {}; dropped", FunctionName, ActorId);
+		Log.Warning("remote call {} for unknown actor {}; dropped", FunctionId, ActorId);
 		return EReceived::Dropped;
 	}
-	UFunction* Function = FindFunction(Actor->GetClass(), FunctionName);
+	UFunction* Function = Functions.Find(*Actor->GetClass(), FunctionId);
 	if (!Function)
 	{
-		Log.Warning("remote call {}: {} has no such function; dropped", FunctionName, Actor->GetName());
+		Log.Warning("remote call {}: {} has no remote function of that id; dropped", FunctionId, Actor->GetName());
 		return EReceived::Refused;
 	}
+	const FString FunctionName = Function->GetName();
 	if (!IsRightDirection(*Function))
 	{
 		Log.Warning("{} on {} is not a remote call that may arrive here; dropped", FunctionName, Actor->GetName());
@@ -126,22 +133,4 @@ bool FRemoteCalls::IsRightDirection(const UFunction& Function) const
 		return false;
 	}
 	return bServer ? Function.HasAnyFunctionFlags(FUNC_NetServer) : Function.HasAnyFunctionFlags(FUNC_NetClient | FUNC_NetMulticast);
-}
-
-UFunction* FRemoteCalls::FindFunction(UClass* Class, const std::string& Name)
-{
-	auto [It, bNew] = FunctionsByClass.try_emplace(Class);
-	if (bNew)
-	{
-		// Most derived first: an override hides what it overrides.
-		for (const UClass* C = Class; C; C = C->GetSuperClass())
-		{
-			for (const auto& Function : C->GetOwnFunctions())
-			{
-				It->second.try_emplace(Function->GetName().ToStdString(), Function.get());
-			}
-		}
-	}
-	const auto Found = It->second.find(Name);
-	return Found == It->second.end() ? nullptr : Found->second;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "engine/net/RemoteFunctionTable.h"
 #include "engine/net/transport/NetBuffer.h"
 
-#include <string>
-#include <unordered_map>
 
 class AActor;
 class APlayerController;
@@ -33,18 +32,16 @@ public:
 	// FunctionCallspace bits for a call made on this machine. OwnController is, on a client, its own controller.
 	int32 GetCallspace(const AActor& Actor, const UFunction& Function, const APlayerController* OwnController) const;
 	// A RemoteCall message for the call; false (with a log line) when a parameter's type never travels.
-	bool Write(FNetWriter& Writer, const AActor& Actor, const UFunction& Function, const void* Parms) const;
+	bool Write(FNetWriter& Writer, const AActor& Actor, const UFunction& Function, const void* Parms);
 	// Reads the body of a RemoteCall message and runs the call after its checks. Sender is the connection it came
 	// on, on the server; on a client it is null.
 	EReceived Receive(FNetReader& Reader, const UNetConnection* Sender);
 
 private:
-	UFunction* FindFunction(UClass* Class, const std::string& Name);
 	bool IsRightDirection(const UFunction& Function) const;
 
 	FEngineLog& Log;
 	FNetObjectMap& Map;
 	bool bServer;
-	// Functions by name, so that names from the network are never interned.
-	std::unordered_map<const UClass*, std::unordered_map<std::string, UFunction*>> FunctionsByClass;
+	FRemoteFunctionTable Functions;
 };

@@ -4,6 +4,7 @@
 #include "engine/net/MessageChannel.h"
 #include "engine/net/NetConnection.h"
 #include "engine/net/NetObjectMap.h"
+#include "engine/net/NetOwnership.h"
 #include "engine/net/NetProtocol.h"
 #include "engine/net/ReplicationLayouts.h"
 #include "engine/world/World.h"
@@ -13,10 +14,10 @@
 
 namespace
 {
-std::span<const uint8> Slice(const std::vector<uint8>& Bytes, const std::vector<uint32>& Ends, size_t Index)
+std::span<const uint8> Slice(std::span<const uint8> Bytes, std::span<const uint32> Ends, size_t Index)
 {
 	const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
-	return {Bytes.data() + Begin, Ends[Index] - Begin};
+	return Bytes.subspan(Begin, Ends[Index] - Begin);
 }
 
 bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
@@ -25,8 +26,8 @@ bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 }
 }
 
-FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts, FMessageChannel& InChannel)
-	: Log(InLog), Map(InMap), Layouts(InLayouts), Channel(InChannel)
+FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts, FMessageChannel& InChannel, int32 InBytesPerSecond)
+	: Log(InLog), Map(InMap), Layouts(InLayouts), Channel(InChannel), BytesPerSecond(std::max(InBytesPerSecond, 1))
 {
 }
 
@@ -40,11 +41,20 @@ bool FServerReplicator::IsRelevant(const AActor& Actor, const UNetConnection& Co
 	return true;
 }
 
-void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>& Connections)
+void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>& Connections, float DeltaSeconds)
 {
+	Now += DeltaSeconds;
 	if (Connections.empty())
 	{
 		return;
+	}
+	Candidates.resize(Connections.size());
+	for (size_t Index = 0; Index < Connections.size(); ++Index)
+	{
+		FReplicationSendState& State = Connections[Index]->GetSendState();
+		State.Allowance = std::min(State.Allowance + BytesPerSecond * DeltaSeconds, BytesPerSecond * MaxSavedSeconds);
+		ExpireInFlight(*Connections[Index]);
+		Candidates[Index].clear();
 	}
 	for (AActor* Actor : World.GetActors())
 	{
@@ -53,9 +63,10 @@ void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>&
 			FlushActor(*Actor, Map.GetId(Actor), Connections);
 		}
 	}
-	for (UNetConnection* Connection : Connections)
+	for (size_t Index = 0; Index < Connections.size(); ++Index)
 	{
-		SendBatch(*Connection);
+		SendUpdates(*Connections[Index], Candidates[Index]);
+		SendBatch(*Connections[Index]);
 	}
 }
 
@@ -64,99 +75,106 @@ void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const st
 	const bool bAnyRelevant = std::any_of(Connections.begin(), Connections.end(), [&](const UNetConnection* Connection) {
 		return IsRelevant(Actor, *Connection);
 	});
+	// Left unserialised, its values stay those every connection is measured against.
 	if (!bAnyRelevant)
 	{
 		return;
 	}
-	Serialise(Actor);
-	FSharedValues& Previous = SharedFor(ActorId);
-	const bool bChanged = FindChanged(Previous.Values, SharedChanged);
-	const uint32 NowVersion = Previous.Version + (bChanged ? 1 : 0);
-	for (UNetConnection* Connection : Connections)
+	const FPropertyBits Changed = SerialiseAndCompare(Actor, ActorId);
+	const float MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
+	for (size_t Index = 0; Index < Connections.size(); ++Index)
 	{
-		auto& Open = Connection->GetOpenActors();
-		const auto Found = Open.find(ActorId);
-		if (!IsRelevant(Actor, *Connection))
+		UNetConnection& Connection = *Connections[Index];
+		const bool bRelevant = IsRelevant(Actor, Connection);
+		FSentActorState* Found = Connection.GetOpenActors().Find(ActorId);
+		if (!Found)
 		{
-			// Left behind while the shared values move on: it keeps a copy of what it has.
-			if (Found != Open.end() && bChanged && !Found->second.Own && Found->second.Version == Previous.Version)
+			if (bRelevant)
 			{
-				Found->second.Own = std::make_unique<FActorValues>(Previous.Values);
+				WriteSpawn(Connection, Actor, ActorId);
+				AppendToBatch(Connection);
+				Connection.GetOpenActors().Open(ActorId, static_cast<float>(Now));
 			}
 			continue;
 		}
-		if (Found == Open.end())
+		FSentActorState& State = *Found;
+		State.Dirty |= Changed;
+		if (bRelevant && State.Dirty != 0 && Now - State.LastSentAt >= MinInterval)
 		{
-			WriteSpawn(*Connection, Actor, ActorId);
-			Remember(Open[ActorId], NowVersion);
-			AppendToBatch(*Connection);
-			continue;
+			Candidates[Index].push_back(FCandidate{&Actor, ActorId, PriorityFor(Actor, State, Connection)});
 		}
-		if (WriteUpdateFor(ActorId, Found->second, Previous.Version, bChanged))
-		{
-			AppendToBatch(*Connection);
-		}
-		Remember(Found->second, NowVersion);
-	}
-	if (bChanged)
-	{
-		Previous.Values.Bytes.assign(Values.GetData().begin(), Values.GetData().end());
-		Previous.Values.Ends = Ends;
-		Previous.Version = NowVersion;
 	}
 }
 
-bool FServerReplicator::WriteUpdateFor(uint32 ActorId, const FSentActorState& State, uint32 SharedVersion, bool bSharedChanged)
+FPropertyBits FServerReplicator::SerialiseAndCompare(const AActor& Actor, uint32 ActorId)
 {
-	Record.Reset();
-	if (State.Own)
+	Serialise(Actor);
+	FActorValues& Previous = SharedFor(ActorId);
+	// The common case, nothing changed, costs one comparison.
+	if (SameBytes(Values.GetData(), Previous.Bytes) && Previous.Ends == Ends)
 	{
-		if (!FindChanged(*State.Own, OwnChanged))
+		return 0;
+	}
+	FPropertyBits Changed = 0;
+	for (uint32 Index = 0; Index < Ends.size(); ++Index)
+	{
+		if (Index >= Previous.Ends.size() || !SameBytes(Slice(Values.GetData(), Ends, Index), Slice(Previous.Bytes, Previous.Ends, Index)))
 		{
-			return false;
+			Changed |= PropertyBit(Index);
 		}
-		WriteUpdate(ActorId, OwnChanged);
-		return true;
 	}
-	if (State.Version == SharedVersion)
+	Previous.Bytes.assign(Values.GetData().begin(), Values.GetData().end());
+	Previous.Ends = Ends;
+	return Changed;
+}
+
+float FServerReplicator::PriorityFor(const AActor& Actor, const FSentActorState& State, const UNetConnection& Connection) const
+{
+	const APlayerController* Viewer = Connection.GetPlayerController();
+	const float Relevance = Viewer && FindOwningController(&Actor) == Viewer ? OwnedPriority : 1.0f;
+	// Never zero: what was sent this very flush still ranks by how much it matters.
+	const float Waited = static_cast<float>(Now) - State.LastSentAt + 1e-3f;
+	return Waited * Relevance * Actor.NetPriority;
+}
+
+void FServerReplicator::SendUpdates(UNetConnection& Connection, std::vector<FCandidate>& Waiting)
+{
+	FReplicationSendState& Send = Connection.GetSendState();
+	if (Waiting.empty() || Send.Allowance <= 0.0)
 	{
-		if (!bSharedChanged)
+		return;
+	}
+	std::sort(Waiting.begin(), Waiting.end(), [](const FCandidate& A, const FCandidate& B) {
+		return A.Priority > B.Priority || (A.Priority == B.Priority && A.ActorId < B.ActorId);
+	});
+	FOpenActors& Open = Connection.GetOpenActors();
+	for (const FCandidate& Candidate : Waiting)
+	{
+		if (Send.Allowance <= 0.0)
 		{
-			return false;
+			// The rest stay dirty: they go, with their values of that moment, when the budget allows.
+			return;
 		}
-		WriteUpdate(ActorId, SharedChanged);
-		return true;
+		FSentActorState& State = *Open.Find(Candidate.ActorId);
+		WriteUpdate(*Candidate.Actor, Candidate.ActorId, State.Dirty);
+		AppendUpdate(Connection, Candidate.ActorId, State.Dirty);
+		Send.Allowance -= static_cast<double>(Record.Num());
+		State.Dirty = 0;
+		State.LastSentAt = static_cast<float>(Now);
 	}
-	// Never expected: what the connection holds is unknown, so every value goes.
-	OwnChanged.clear();
-	for (size_t Index = 0; Index < Ends.size(); ++Index)
-	{
-		OwnChanged.push_back(static_cast<uint32>(Index));
-	}
-	WriteUpdate(ActorId, OwnChanged);
-	return true;
 }
 
 void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
 {
 	const uint32 ActorId = Map.GetId(&Actor);
-	if (ActorId == 0 || Connection.GetOpenActors().contains(ActorId))
+	if (ActorId == 0 || Connection.GetOpenActors().Find(ActorId))
 	{
 		return;
 	}
 	Serialise(Actor);
-	Record.Reset();
 	WriteSpawn(Connection, Actor, ActorId);
-	FSentActorState& State = Connection.GetOpenActors()[ActorId];
-	const FSharedValues& Previous = SharedFor(ActorId);
-	if (FindChanged(Previous.Values, OwnChanged))
-	{
-		State.Own = std::make_unique<FActorValues>(FActorValues{Values.GetData(), Ends});
-	}
-	else
-	{
-		State.Version = Previous.Version;
-	}
+	// Values newer than those of the last flush: the next flush may send some again, never too few.
+	Connection.GetOpenActors().Open(ActorId, static_cast<float>(Now));
 	AppendToBatch(Connection);
 	SendBatch(Connection);
 }
@@ -170,11 +188,11 @@ void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<U
 	}
 	if (ActorId < Shared.size())
 	{
-		Shared[ActorId] = FSharedValues{};
+		Shared[ActorId] = FActorValues{};
 	}
 	for (UNetConnection* Connection : Connections)
 	{
-		if (Connection->GetOpenActors().erase(ActorId) == 0)
+		if (!Connection->GetOpenActors().Close(ActorId))
 		{
 			continue;
 		}
@@ -189,38 +207,21 @@ void FServerReplicator::Serialise(const AActor& Actor)
 {
 	Values.Reset();
 	Ends.clear();
-	for (const FProperty* Property : Layouts.Get(Actor))
+	Layout = &Layouts.Get(Actor);
+	for (const FProperty* Property : *Layout)
 	{
 		Property->GetType()->NetSerialize(Values, Property->GetValuePtr(&Actor), Map);
 		Ends.push_back(static_cast<uint32>(Values.Num()));
 	}
 }
 
-FServerReplicator::FSharedValues& FServerReplicator::SharedFor(uint32 ActorId)
+FActorValues& FServerReplicator::SharedFor(uint32 ActorId)
 {
 	if (ActorId >= Shared.size())
 	{
 		Shared.resize(ActorId + 1);
 	}
 	return Shared[ActorId];
-}
-
-bool FServerReplicator::FindChanged(const FActorValues& Sent, std::vector<uint32>& OutChanged) const
-{
-	OutChanged.clear();
-	// The common case, nothing changed, costs one comparison.
-	if (SameBytes(Values.GetData(), Sent.Bytes) && Sent.Ends == Ends)
-	{
-		return false;
-	}
-	for (size_t Index = 0; Index < Ends.size(); ++Index)
-	{
-		if (Index >= Sent.Ends.size() || !SameBytes(Slice(Values.GetData(), Ends, Index), Slice(Sent.Bytes, Sent.Ends, Index)))
-		{
-			OutChanged.push_back(static_cast<uint32>(Index));
-		}
-	}
-	return true;
 }
 
 void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId)
@@ -234,49 +235,167 @@ void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Act
 	Header.Scale = Actor.GetActorScale3D();
 	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Spawn, ActorId);
 	NetProtocol::WriteSpawnHeader(Record, Header);
-	NetProtocol::WritePropertyCount(Record, static_cast<uint32>(Ends.size()));
-	for (size_t Index = 0; Index < Ends.size(); ++Index)
+	Indices.clear();
+	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		NetProtocol::WritePropertyValue(Record, static_cast<uint32>(Index), Slice(Values.GetData(), Ends, Index));
+		Indices.push_back(Index);
 	}
+	NetProtocol::WriteProperties(Record, *Layout, Indices, Values.GetData(), Ends);
 }
 
-void FServerReplicator::WriteUpdate(uint32 ActorId, const std::vector<uint32>& Indices)
+void FServerReplicator::WriteUpdate(const AActor& Actor, uint32 ActorId, FPropertyBits Dirty)
 {
-	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Update, ActorId);
-	NetProtocol::WritePropertyCount(Record, static_cast<uint32>(Indices.size()));
-	for (const uint32 Index : Indices)
+	const FActorValues& Current = SharedFor(ActorId);
+	Indices.clear();
+	for (uint32 Index = 0; Index < Current.Ends.size(); ++Index)
 	{
-		NetProtocol::WritePropertyValue(Record, Index, Slice(Values.GetData(), Ends, Index));
+		if ((Dirty & PropertyBit(Index)) != 0)
+		{
+			Indices.push_back(Index);
+		}
 	}
-}
-
-void FServerReplicator::Remember(FSentActorState& State, uint32 Version) const
-{
-	State.Version = Version;
-	State.Own.reset();
+	Record.Reset();
+	Record.WritePackedUInt32(ActorId);
+	NetProtocol::WriteProperties(Record, Layouts.Get(Actor), Indices, Current.Bytes, Current.Ends);
 }
 
 void FServerReplicator::AppendToBatch(UNetConnection& Connection)
 {
-	FNetWriter& Batch = Connection.GetBatch();
-	if (Batch.Num() > 0 && Batch.Num() + Record.Num() > Channel.GetMaxMessageSize())
+	FReplicationBatch& Batch = Connection.GetSendState().Reliable;
+	if (Batch.Writer.Num() > 0 && Batch.Writer.Num() + Record.Num() > Channel.GetMaxMessageSize())
 	{
-		SendBatch(Connection);
+		SendBatch(Connection, Batch, ENetChannel::Reliable);
 	}
-	if (Batch.Num() == 0)
+	StartBatch(Connection, Batch);
+	Batch.UpdatesCountAt = 0;
+	Batch.Writer.WriteBytes(Record.GetData());
+}
+
+void FServerReplicator::AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits)
+{
+	FReplicationSendState& State = Connection.GetSendState();
+	// Kind, sequence and an Updates header: what a message holds besides its entries, at most.
+	constexpr size_t MessageOverhead = 1 + 5 + 2;
+	const size_t Limit = Channel.GetMaxUnreliableSize();
+	if (Record.Num() + MessageOverhead > Limit)
 	{
-		NetProtocol::WriteReplicationKind(Batch);
+		// Too large for one datagram: it travels in fragments, which only the reliable channel joins.
+		AppendEntry(Connection, State.Reliable);
+		return;
 	}
-	Batch.WriteBytes(Record.GetData());
+	const size_t HeaderBytes = State.Unreliable.UpdatesCountAt == 0 ? 2 : 0;
+	if (State.Unreliable.Writer.Num() > 0 && State.Unreliable.Writer.Num() + HeaderBytes + Record.Num() > Limit)
+	{
+		SendBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
+	}
+	AppendEntry(Connection, State.Unreliable);
+	State.Unreliable.Carried.emplace_back(ActorId, Bits);
+}
+
+void FServerReplicator::AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch)
+{
+	StartBatch(Connection, Batch);
+	const size_t CountAt = Batch.UpdatesCountAt;
+	if (CountAt != 0 && Batch.Writer.GetData()[CountAt] < NetProtocol::MaxUpdatesPerRun)
+	{
+		Batch.Writer.OverwriteUInt8(CountAt, static_cast<uint8>(Batch.Writer.GetData()[CountAt] + 1));
+	}
+	else
+	{
+		NetProtocol::WriteUpdatesHeader(Batch.Writer, 1);
+		Batch.UpdatesCountAt = Batch.Writer.Num() - 1;
+	}
+	Batch.Writer.WriteBytes(Record.GetData());
+}
+
+void FServerReplicator::StartBatch(UNetConnection& Connection, FReplicationBatch& Batch)
+{
+	if (Batch.Writer.Num() == 0)
+	{
+		Batch.Sequence = Connection.GetSendState().NextSequence++;
+		NetProtocol::WriteReplicationHeader(Batch.Writer, Batch.Sequence);
+	}
 }
 
 void FServerReplicator::SendBatch(UNetConnection& Connection)
 {
-	FNetWriter& Batch = Connection.GetBatch();
-	if (Batch.Num() > 0)
+	FReplicationSendState& State = Connection.GetSendState();
+	// Spawns first: an update may name an actor the same flush opened.
+	SendBatch(Connection, State.Reliable, ENetChannel::Reliable);
+	SendBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
+}
+
+void FServerReplicator::SendBatch(UNetConnection& Connection, FReplicationBatch& Batch, ENetChannel ChannelKind)
+{
+	if (Batch.Writer.Num() == 0)
 	{
-		Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Batch.GetData());
-		Batch.Reset();
+		return;
+	}
+	FReplicationSendState& State = Connection.GetSendState();
+	const bool bUnreliable = ChannelKind == ENetChannel::Unreliable && Channel.Send(Connection.GetTransportId(), ChannelKind, Batch.Writer.GetData());
+	if (!bUnreliable)
+	{
+		// Spawns and destroys go whatever the budget: they use up what was saved, but leave no debt that would
+		// hold the updates back for long after a join. A link whose datagrams are smaller than the transport's
+		// usual ones gets its updates this way too.
+		Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Batch.Writer.GetData());
+		if (ChannelKind == ENetChannel::Reliable)
+		{
+			State.Allowance = std::max(0.0, State.Allowance - static_cast<double>(Batch.Writer.Num()));
+		}
+	}
+	else
+	{
+		State.InFlight.push_back(FInFlightMessage{Batch.Sequence, Now, std::move(Batch.Carried)});
+	}
+	Batch.Carried.clear();
+	Batch.Writer.Reset();
+	Batch.UpdatesCountAt = 0;
+}
+
+bool FServerReplicator::ReceiveAck(UNetConnection& Connection, uint32 Latest, uint32 Earlier)
+{
+	FReplicationSendState& State = Connection.GetSendState();
+	if (Latest == 0 || Latest >= State.NextSequence)
+	{
+		return false;
+	}
+	std::deque<FInFlightMessage>& InFlight = State.InFlight;
+	for (auto It = InFlight.begin(); It != InFlight.end() && It->Sequence <= Latest;)
+	{
+		const uint32 Behind = Latest - It->Sequence;
+		const bool bArrived = Behind == 0 || (Behind <= AckWindow && (Earlier & (1u << (Behind - 1))) != 0);
+		if (bArrived || Behind > AckWindow)
+		{
+			if (!bArrived)
+			{
+				MarkLost(Connection, *It);
+			}
+			It = InFlight.erase(It);
+			continue;
+		}
+		++It;
+	}
+	return true;
+}
+
+void FServerReplicator::ExpireInFlight(UNetConnection& Connection)
+{
+	std::deque<FInFlightMessage>& InFlight = Connection.GetSendState().InFlight;
+	while (!InFlight.empty() && (InFlight.size() > MaxInFlight || Now - InFlight.front().SentAt >= ResendAfterSeconds))
+	{
+		MarkLost(Connection, InFlight.front());
+		InFlight.pop_front();
+	}
+}
+
+void FServerReplicator::MarkLost(UNetConnection& Connection, const FInFlightMessage& Message)
+{
+	for (const auto& [ActorId, Bits] : Message.Carried)
+	{
+		if (FSentActorState* State = Connection.GetOpenActors().Find(ActorId))
+		{
+			State->Dirty |= Bits;
+		}
 	}
 }

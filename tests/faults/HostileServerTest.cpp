@@ -39,7 +39,7 @@ TEST_F(HostileServer, DestroyingTheGameStateThenWelcomingAgainLeavesTheClientWho
 {
 	const uint32 GameStateId = HostDriver().GetObjectMap().GetId(Session.GetHost().GetWorld()->GetGameState());
 	FNetWriter Writer;
-	NetProtocol::WriteReplicationKind(Writer);
+	NetProtocol::WriteReplicationHeader(Writer, HostDriver().GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 	NetProtocol::WriteRecordHeader(Writer, NetProtocol::ERecordKind::Destroy, GameStateId);
 	HostDriver().GetTransport().Send(HostDriver().GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Writer.GetData());
 	Session.Pump(2);

@@ -228,13 +228,15 @@ std::string SortOf(const std::vector<uint8>& Bytes)
 	}
 	std::string Sort = std::to_string(int(Kind));
 	uint32 ActorId = 0;
-	std::string Function;
+	uint32 FunctionId = 0;
+	uint32 Sequence = 0;
 	NetProtocol::ERecordKind Record{};
-	if (Kind == NetProtocol::EMessageKind::RemoteCall && NetProtocol::ReadRemoteCallHeader(Reader, ActorId, Function))
+	if (Kind == NetProtocol::EMessageKind::RemoteCall && NetProtocol::ReadRemoteCallHeader(Reader, ActorId, FunctionId))
 	{
-		Sort += ":" + Function;
+		Sort += ":function" + std::to_string(FunctionId);
 	}
-	else if (Kind == NetProtocol::EMessageKind::Replication && NetProtocol::ReadRecordHeader(Reader, Record, ActorId))
+	else if (Kind == NetProtocol::EMessageKind::Replication && NetProtocol::ReadReplicationSequence(Reader, Sequence) &&
+		NetProtocol::ReadRecordKind(Reader, Record))
 	{
 		Sort += ":" + std::to_string(int(Record));
 	}

@@ -26,7 +26,7 @@ protected:
 	void SendDestroy(uint32 ActorId)
 	{
 		FNetWriter Writer;
-		NetProtocol::WriteReplicationKind(Writer);
+		NetProtocol::WriteReplicationHeader(Writer, DriverOf(*Host)->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 		NetProtocol::WriteRecordHeader(Writer, NetProtocol::ERecordKind::Destroy, ActorId);
 		SendToClient(Writer.GetData());
 	}

@@ -22,7 +22,8 @@ protected:
 	std::vector<uint8> Shout(int32 N)
 	{
 		FNetWriter Writer;
-		NetProtocol::WriteRemoteCallHeader(Writer, DriverOf(Flooder())->GetObjectMap().GetId(OwnController(Flooder())), "Server_Shout");
+		APlayerController* Controller = OwnController(Flooder());
+		NetProtocol::WriteRemoteCallHeader(Writer, DriverOf(Flooder())->GetObjectMap().GetId(Controller), RemoteFunctionId(*Controller->GetClass(), "Server_Shout"));
 		Writer.WriteInt32(N);
 		return Writer.GetData();
 	}

@@ -4,6 +4,7 @@
 
 #include "engine/framework/Machine.h"
 #include "engine/net/NetDriverImpl.h"
+#include "engine/net/RemoteFunctionTable.h"
 #include "engine/net/transport/InProcessTransport.h"
 #include "engine/world/World.h"
 
@@ -11,6 +12,22 @@
 
 #include <memory>
 #include <vector>
+
+// The id the wire gives the class's remote function; for a name the class cannot be called by, the first id
+// it does not have.
+inline uint32 RemoteFunctionId(const UClass& Class, const char* Name)
+{
+	FRemoteFunctionTable Table;
+	uint32 Id = 0;
+	for (const UFunction* Function = nullptr; (Function = Table.Find(Class, Id)) != nullptr; ++Id)
+	{
+		if (Function->GetName() == FName(Name))
+		{
+			return Id;
+		}
+	}
+	return Id;
+}
 
 // A listen server and its clients in one process, over one deterministic in-process network, pumped frame by
 // frame.
@@ -31,6 +48,10 @@ protected:
 		Settings.DefaultPort = Port;
 		Settings.NetUpdateRate = 60.0f;
 		Settings.MakeTransport = [this] { return Network->CreateTransport("server"); };
+		if (HostBytesPerSecondPerClient > 0)
+		{
+			Settings.NetBytesPerSecondPerClient = HostBytesPerSecondPerClient;
+		}
 		Host = std::make_unique<FMachine>(Settings);
 		Host->Start();
 		return *Host;
@@ -122,6 +143,8 @@ protected:
 	}
 
 	std::unique_ptr<FInProcessNetwork> Network = std::make_unique<FInProcessNetwork>();
+	// Set before StartHost to change the host's bandwidth budget per client; 0 keeps the default.
+	int32 HostBytesPerSecondPerClient = 0;
 	std::unique_ptr<FMachine> Host;
 	std::vector<std::unique_ptr<FMachine>> Clients;
 };

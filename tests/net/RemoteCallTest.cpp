@@ -43,7 +43,7 @@ TEST_F(FRemoteCall, AServerCallOnAnActorTheClientDoesNotOwnIsDroppedOnBothSides)
 	EXPECT_TRUE(Client1().GetLog().Contains("this client does not own the actor"));
 	// A client that skips its own check is refused by the server.
 	FNetWriter Forged;
-	NetProtocol::WriteRemoteCallHeader(Forged, DriverOf(*Host)->GetObjectMap().GetId(Actor), "Server_Touch");
+	NetProtocol::WriteRemoteCallHeader(Forged, DriverOf(*Host)->GetObjectMap().GetId(Actor), RemoteFunctionId(*Actor->GetClass(), "Server_Touch"));
 	SendRaw(Client1(), Forged.GetData());
 	Pump(2);
 	EXPECT_EQ(Actor->Touches, 0);
@@ -171,4 +171,56 @@ TEST_F(FLossyRemoteCall, UnreliableCallsMayBeLostAndReliableOnesArriveOnceInOrde
 	EXPECT_EQ(OnServer->Said, Expected);
 	EXPECT_GT(OnServer->Shouted.size(), 50u);
 	EXPECT_LT(OnServer->Shouted.size(), 150u);
+}
+
+TEST(RemoteFunctionIds, EachRemoteFunctionOfAClassHasItsOwnIdBothWays)
+{
+	FRemoteFunctionTable Table;
+	for (const UClass* Class : {ANetTestActor::StaticClass(), ANetTestController::StaticClass()})
+	{
+		uint32 Id = 0;
+		for (UFunction* Function = nullptr; (Function = Table.Find(*Class, Id)) != nullptr; ++Id)
+		{
+			EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_Net)) << Function->GetName();
+			uint32 Back = 0;
+			ASSERT_TRUE(Table.IdOf(*Class, *Function, Back)) << Function->GetName();
+			EXPECT_EQ(Back, Id) << Function->GetName();
+		}
+		EXPECT_GT(Id, 0u) << Class->GetName();
+	}
+	EXPECT_NE(Table.Find(*ANetTestController::StaticClass(), RemoteFunctionId(*ANetTestController::StaticClass(), "Server_Say")), nullptr);
+	EXPECT_EQ(Table.Find(*ANetTestController::StaticClass(), 0xFFFFFFFFu), nullptr);
+	EXPECT_EQ(FRemoteFunctionTable::Fingerprint(), FRemoteFunctionTable::Fingerprint());
+}
+
+TEST_F(FRemoteCall, ACallByIdRunsThatFunctionAndAnUnknownIdIsRefusedWithAStrike)
+{
+	const UClass& Class = *ServerControllerOf(Client1())->GetClass();
+	const uint32 ControllerId = DriverOf(*Host)->GetObjectMap().GetId(ServerControllerOf(Client1()));
+	FNetWriter Say;
+	NetProtocol::WriteRemoteCallHeader(Say, ControllerId, RemoteFunctionId(Class, "Server_Say"));
+	Say.WriteInt32(41);
+	SendRaw(Client1(), Say.GetData());
+	Pump(2);
+	EXPECT_EQ(ServerControllerOf(Client1())->Said, (std::vector<int32>{41}));
+
+	FNetWriter Unknown;
+	NetProtocol::WriteRemoteCallHeader(Unknown, ControllerId, RemoteFunctionId(Class, "Server_NoSuchCall"));
+	Unknown.WriteInt32(42);
+	SendRaw(Client1(), Unknown.GetData());
+	Pump(2);
+	EXPECT_TRUE(Host->GetLog().Contains("has no remote function of that id"));
+	EXPECT_TRUE(Host->GetLog().Contains("refused remote call; dropped (1 of"));
+	EXPECT_EQ(ServerControllerOf(Client1())->Said, (std::vector<int32>{41}));
+}
+
+TEST_F(FRemoteCall, AClientWhoseFunctionIdsDifferFromTheServersLeaves)
+{
+	FNetWriter Welcome;
+	NetProtocol::WriteWelcome(Welcome, {FRemoteFunctionTable::Fingerprint() ^ 1u, 1, NetTestMap});
+	FNetDriver* HostNet = DriverOf(*Host);
+	HostNet->GetTransport().Send(HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Welcome.GetData());
+	Pump(2);
+	EXPECT_TRUE(Client1().GetLog().Contains("numbers its remote functions otherwise"));
+	EXPECT_EQ(HostNet->GetLoggedInConnections().size(), 1u);
 }

@@ -218,6 +218,21 @@ bool FNetReader::ReadBytes(std::span<uint8> Out)
 	return true;
 }
 
+bool FNetReader::ReadView(size_t Count, std::span<const uint8>& Out)
+{
+	if (bError)
+	{
+		return false;
+	}
+	if (Count > Remaining())
+	{
+		return Fail();
+	}
+	Out = Bytes.subspan(Position, Count);
+	Position += Count;
+	return true;
+}
+
 bool FNetReader::ReadLittleEndian(uint64& Out, size_t ByteCount)
 {
 	if (bError)

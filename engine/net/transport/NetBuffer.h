@@ -31,6 +31,9 @@ public:
 	void WriteString(std::string_view Value);
 	void WriteBytes(std::span<const uint8> Bytes);
 
+	// Replaces a byte already written: a count that grows while what it counts is appended.
+	void OverwriteUInt8(size_t Offset, uint8 Value) { Data.at(Offset) = Value; }
+
 	const std::vector<uint8>& GetData() const { return Data; }
 	size_t Num() const { return Data.size(); }
 	void Reset() { Data.clear(); }
@@ -63,6 +66,8 @@ public:
 	bool ReadString(std::string& Out, uint32 MaxLength = DefaultMaxStringLength);
 	// Fills exactly Out.size() bytes.
 	bool ReadBytes(std::span<uint8> Out);
+	// The next Count bytes, in place.
+	bool ReadView(size_t Count, std::span<const uint8>& Out);
 
 	bool IsError() const { return bError; }
 	bool AtEnd() const { return Position == Bytes.size(); }
