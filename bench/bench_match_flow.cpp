@@ -4,6 +4,7 @@
 //   BM_MatchSpeedUp: a host and 3 clients in this process play 20 rounds, every player ready after 2 seconds of
 //     each phase; "times_real_time" is played time over wall time.
 #include "BenchSession.h"
+#include "engine/net/transport/ENetTransport.h"
 
 #include "game/MousePlayerController.h"
 #include "game/Orvalis_GameState.h"
@@ -49,6 +50,12 @@ struct FENetSession
 		Settings.Name = "host";
 		Settings.DefaultMap = Map + "?listen";
 		Settings.DefaultPort = Port;
+		// Every client comes from 127.0.0.1: more than the per-address limit a real host keeps.
+		Settings.MakeTransport = [NumClients] {
+			FENetTransportSettings Transport;
+			Transport.MaxConnectionsPerAddress = static_cast<size_t>(NumClients) + 1;
+			return std::make_unique<FENetTransport>(Transport);
+		};
 		Host = std::make_unique<FMachine>(std::move(Settings));
 		Host->GetLog().SetPrintVerbosity(ELogVerbosity::Error);
 		Host->Start();
