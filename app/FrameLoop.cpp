@@ -1,8 +1,8 @@
 #include "FrameLoop.h"
 
+#include "ConsoleInput.h"
 #include "MachineReport.h"
 #include "SessionWatch.h"
-#include "ConsoleInput.h"
 
 #include "engine/framework/Machine.h"
 #include "engine/input/Console.h"
@@ -49,7 +49,8 @@ void FFrameLoop::RunInput(float DeltaSeconds, FConsoleScript* Script, IConsoleIn
 	}
 }
 
-FLoopEnd FFrameLoop::Run(const FProgramOptions& Options, FConsoleScript* Script, IConsoleInput* Stdin, FSessionWatch* Watch)
+FLoopEnd FFrameLoop::Run(
+	const FProgramOptions& Options, FConsoleScript* Script, IConsoleInput* Stdin, FSessionWatch* Watch)
 {
 	using FClock = std::chrono::steady_clock;
 	const auto Frame = std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(FrameSeconds));

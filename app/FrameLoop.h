@@ -13,7 +13,13 @@ class IConsoleInput;
 // Why the frame loop ended, and the program's exit code for it.
 struct FLoopEnd
 {
-	enum class EReason { Stopped, RunTimeOver, EndOfInput, SessionFailed };
+	enum class EReason
+	{
+		Stopped,
+		RunTimeOver,
+		EndOfInput,
+		SessionFailed
+	};
 
 	EReason Reason = EReason::Stopped;
 	int ExitCode = 0;

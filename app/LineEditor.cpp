@@ -1,5 +1,6 @@
 #include "LineEditor.h"
 
+#include "content/HudText.h"
 #include "engine/framework/Machine.h"
 #include "engine/input/ConsoleCompletion.h"
 #include "engine/input/InputFrame.h"
@@ -7,7 +8,6 @@
 #include "game/MousePlayerController.h"
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
-#include "content/HudText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +38,15 @@ FLineEditor::~FLineEditor()
 std::string FLineEditor::MakePrompt(FMachine& Machine)
 {
 	const UWorld* World = Machine.GetWorld();
-	const AMousePlayerController* Player = World ? Cast<AMousePlayerController>(FindLocalPlayerController(*World)) : nullptr;
+	const AMousePlayerController* Player =
+		World ? Cast<AMousePlayerController>(FindLocalPlayerController(*World)) : nullptr;
 	if (!Player || !Player->GameState)
 	{
 		return "menu> ";
 	}
 	const int32 Id = Player->MyPlayerState ? Player->MyPlayerState->GetPlayerId() : -1;
-	return fmt::format("player {}, round {} {}> ", Id, Player->GameState->CurrentRound, HudText::PhaseName(Player->GameState->CurrentPhase));
+	return fmt::format("player {}, round {} {}> ", Id, Player->GameState->CurrentRound,
+		HudText::PhaseName(Player->GameState->CurrentPhase));
 }
 
 void FLineEditor::UpdatePrompt()
@@ -119,7 +121,8 @@ char** FLineEditor::OnComplete(const char* Text, int Start, int End)
 	{
 		return nullptr;
 	}
-	Active->Matches = CompleteConsoleLine(Active->Machine, std::string_view(rl_line_buffer, static_cast<size_t>(std::max(End, 0))));
+	Active->Matches =
+		CompleteConsoleLine(Active->Machine, std::string_view(rl_line_buffer, static_cast<size_t>(std::max(End, 0))));
 	return rl_completion_matches(Text, &FLineEditor::NextMatch);
 }
 

@@ -44,7 +44,8 @@ void FMachineReport::ReportMap()
 	if (World && World->GetSerialNumber() != LastWorldSerial)
 	{
 		Machine.GetLog().Log("map {} loaded ({}{})", World->GetMapName(), NetModeName(World->GetNetMode()),
-			World->GetNetMode() == NM_ListenServer ? ", port " + std::to_string(Machine.GetSettings().DefaultPort) : std::string());
+			World->GetNetMode() == NM_ListenServer ? ", port " + std::to_string(Machine.GetSettings().DefaultPort)
+												   : std::string());
 		LastPlayers.clear();
 	}
 	if (bHasNetDriver != bLastHadNetDriver && World && World->GetNetMode() == NM_Standalone)

@@ -4,7 +4,9 @@
 #include "engine/world/World.h"
 
 FSessionWatch::FSessionWatch(FMachine& InMachine, const FProgramOptions& Options)
-	: Machine(InMachine), Port(Options.Port), TimeoutSeconds(Options.ConnectTimeoutSeconds)
+	: Machine(InMachine)
+	, Port(Options.Port)
+	, TimeoutSeconds(Options.ConnectTimeoutSeconds)
 {
 	if (Options.bHost)
 	{

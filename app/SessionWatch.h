@@ -22,7 +22,13 @@ private:
 	std::optional<std::string> WatchHost();
 	std::optional<std::string> WatchJoin(double Seconds);
 
-	enum class EState { Idle, Hosting, Connecting, Joined };
+	enum class EState
+	{
+		Idle,
+		Hosting,
+		Connecting,
+		Joined
+	};
 
 	FMachine& Machine;
 	EState State = EState::Idle;

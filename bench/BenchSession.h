@@ -41,7 +41,8 @@ inline double Percentile(std::vector<double> Samples, double Fraction)
 		return 0.0;
 	}
 	std::sort(Samples.begin(), Samples.end());
-	const size_t Index = std::min(Samples.size() - 1, static_cast<size_t>(Fraction * static_cast<double>(Samples.size())));
+	const size_t Index =
+		std::min(Samples.size() - 1, static_cast<size_t>(Fraction * static_cast<double>(Samples.size())));
 	return Samples[Index];
 }
 
@@ -55,7 +56,8 @@ inline void FillGridLevel(AOrvalis_GameMode& GameMode, int32 Side)
 		for (int32 Column = 0; Column < Side; ++Column)
 		{
 			const int32 Id = Row * Side + Column;
-			GameMode.PlanetsToBeSpawned.Add(Id, FPlanetToBeSpawned{FVector(Column * PlanetSpacing, Row * PlanetSpacing, 0.0f), "Rock", "Thin", 1.0f});
+			GameMode.PlanetsToBeSpawned.Add(Id,
+				FPlanetToBeSpawned{FVector(Column * PlanetSpacing, Row * PlanetSpacing, 0.0f), "Rock", "Thin", 1.0f});
 			if (Column + 1 < Side)
 			{
 				GameMode.Hyperroutes.Add(FString::FromInt(Id + 1) + ":" + FString::FromInt(Id + 2));
@@ -74,13 +76,14 @@ inline std::string GridMap(int32 Side)
 	const std::string Name = "/Game/Maps/BenchGrid" + std::to_string(Side);
 	if (!FMapRegistry::Get().Find(Name))
 	{
-		FMapRegistry::Get().Register(FMapDefinition{Name, ABP_OrvalisGameMode::StaticClass(), [Side](UWorld& World) {
-			if (auto* GameMode = Cast<AOrvalis_GameMode>(World.GetAuthGameMode()))
-			{
-				FillGridLevel(*GameMode, Side);
-				GameMode->GenerateLevel();
-			}
-		}});
+		FMapRegistry::Get().Register(
+			FMapDefinition{Name, ABP_OrvalisGameMode::StaticClass(), [Side](UWorld& World) {
+							   if (auto* GameMode = Cast<AOrvalis_GameMode>(World.GetAuthGameMode()))
+							   {
+								   FillGridLevel(*GameMode, Side);
+								   GameMode->GenerateLevel();
+							   }
+						   }});
 	}
 	return Name;
 }
@@ -102,7 +105,8 @@ inline void SpawnIdlingUnits(UWorld& World, int32 UnitsPerPlanet)
 		{
 			const FRotator Around(0.0f, 360.0f * static_cast<float>(Index) / static_cast<float>(UnitsPerPlanet), 0.0f);
 			const FVector Offset = Around.GetAxisX() * 180.0f + FVector(0.0f, 0.0f, 60.0f);
-			AUnit* Unit = World.SpawnActor<AUnit>(ABP_Hunter::StaticClass(), Planet->K2_GetActorLocation() + Offset, Around);
+			AUnit* Unit =
+				World.SpawnActor<AUnit>(ABP_Hunter::StaticClass(), Planet->K2_GetActorLocation() + Offset, Around);
 			Unit->Init(Planet);
 		}
 	}
@@ -194,7 +198,8 @@ struct FListenSession
 	FTransportStats StatsOfFirstClient() const
 	{
 		const std::vector<UNetConnection*> Connections = HostDriver()->GetLoggedInConnections();
-		return Connections.empty() ? FTransportStats{} : HostDriver()->GetTransport().GetStats(Connections[0]->GetTransportId());
+		return Connections.empty() ? FTransportStats{}
+								   : HostDriver()->GetTransport().GetStats(Connections[0]->GetTransportId());
 	}
 };
 }

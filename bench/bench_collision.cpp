@@ -82,7 +82,8 @@ void BM_MovingProxiesUpdateAndQuery(benchmark::State& State)
 		}
 	}
 	State.SetItemsProcessed(State.iterations() * NumMoving);
-	State.counters["time_per_proxy"] = benchmark::Counter(double(NumMoving), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	State.counters["time_per_proxy"] = benchmark::Counter(
+		double(NumMoving), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MovingProxiesUpdateAndQuery)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -4,9 +4,9 @@
 //   BM_JoinMatch: a client joins a match of 1,000 planets (with their hyperroutes) until it holds every one.
 #include "BenchSession.h"
 
-#include <unistd.h>
 #include "game/Hyperroute.h"
 #include "game/Planet.h"
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,8 @@ using namespace BenchSession;
 
 namespace
 {
-const std::filesystem::path ContentDir = std::filesystem::temp_directory_path() / ("orvalis-bench-" + std::to_string(::getpid()));
+const std::filesystem::path ContentDir =
+	std::filesystem::temp_directory_path() / ("orvalis-bench-" + std::to_string(::getpid()));
 
 // Before anything reads the content directory, which is fixed at its first use.
 const bool bContentDirSet = [] {
@@ -39,7 +40,8 @@ std::string LevelFileMap(int32 Planets)
 	for (int32 Id = 0; Id < Side * Side; ++Id)
 	{
 		File << (Id ? "," : "") << "{\"IDNumber\":\"" << Id + 1 << "\",\"LocationX\":" << (Id % Side) * PlanetSpacing
-			 << ",\"LocationY\":" << (Id / Side) * PlanetSpacing << ",\"LocationZ\":0,\"PlanetType\":\"Rock\",\"AtmosphereType\":\"Thin\",\"Scale\":1}";
+			 << ",\"LocationY\":" << (Id / Side) * PlanetSpacing
+			 << ",\"LocationZ\":0,\"PlanetType\":\"Rock\",\"AtmosphereType\":\"Thin\",\"Scale\":1}";
 	}
 	File << "],\"Hyperroutes\":[";
 	bool bFirst = true;
@@ -49,7 +51,8 @@ std::string LevelFileMap(int32 Planets)
 		{
 			if (Next >= 0)
 			{
-				File << (bFirst ? "" : ",") << "{\"PlanetOne\":\"" << Id + 1 << "\",\"PlanetTwo\":\"" << Next + 1 << "\"}";
+				File << (bFirst ? "" : ",") << "{\"PlanetOne\":\"" << Id + 1 << "\",\"PlanetTwo\":\"" << Next + 1
+					 << "\"}";
 				bFirst = false;
 			}
 		}
@@ -58,12 +61,13 @@ std::string LevelFileMap(int32 Planets)
 	const std::string Map = "/Game/Maps/" + Name;
 	if (!FMapRegistry::Get().Find(Map))
 	{
-		FMapRegistry::Get().Register(FMapDefinition{Map, ABP_OrvalisGameMode::StaticClass(), [](UWorld& World) {
-			if (auto* GameMode = Cast<AOrvalis_GameMode>(World.GetAuthGameMode()))
-			{
-				GameMode->GenerateLevel();
-			}
-		}});
+		FMapRegistry::Get().Register(
+			FMapDefinition{Map, ABP_OrvalisGameMode::StaticClass(), [](UWorld& World) {
+							   if (auto* GameMode = Cast<AOrvalis_GameMode>(World.GetAuthGameMode()))
+							   {
+								   GameMode->GenerateLevel();
+							   }
+						   }});
 	}
 	return Map;
 }
@@ -91,8 +95,8 @@ void BM_LevelLoad(benchmark::State& State)
 		State.SkipWithError("the level did not stand");
 		return;
 	}
-	State.counters["ms_per_1000_planets"] = benchmark::Counter(Planets / 1000.0 * 1e-3,
-		benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	State.counters["ms_per_1000_planets"] = benchmark::Counter(
+		Planets / 1000.0 * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 	State.SetLabel("goal: <= 25 ms per 1,000 planets, linear");
 }
 BENCHMARK(BM_LevelLoad)->Arg(1024)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -112,7 +116,9 @@ void BM_JoinMatch(benchmark::State& State)
 	{
 		const auto Start = std::chrono::steady_clock::now();
 		FMachine& Client = Session.AddClient();
-		bJoined = Session.TickUntil([&] { return CountActors<APlanet>(Client) == Planets && CountActors<AHyperroute>(Client) == Hyperroutes; }, 6000);
+		bJoined = Session.TickUntil(
+			[&] { return CountActors<APlanet>(Client) == Planets && CountActors<AHyperroute>(Client) == Hyperroutes; },
+			6000);
 		State.SetIterationTime(Seconds(std::chrono::steady_clock::now() - Start));
 		Session.Clients.clear();
 		Session.TickUntil([&] { return Session.HostDriver()->GetLoggedInConnections().empty(); }, 600);

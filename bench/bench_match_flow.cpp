@@ -95,7 +95,9 @@ void BM_PhaseLatencyENet(benchmark::State& State)
 {
 	FENetSession Session(GridMap(3), 8);
 	AOrvalis_GameState* HostState = GameStateOf(*Session.Host);
-	for (int32 Frame = 0; Frame < 600 && !(HostState && Session.EveryClientShows(HostState->CurrentPhase) && OwnController(*Session.Clients.back())); ++Frame)
+	for (int32 Frame = 0; Frame < 600 &&
+		 !(HostState && Session.EveryClientShows(HostState->CurrentPhase) && OwnController(*Session.Clients.back()));
+		 ++Frame)
 	{
 		Session.RealTimeFrame();
 		HostState = GameStateOf(*Session.Host);
@@ -167,7 +169,10 @@ void BM_MatchSpeedUp(benchmark::State& State)
 			Session.AddClient();
 		}
 		int32 Frames = 0;
-		for (; Frames < 600 && !std::all_of(Session.Clients.begin(), Session.Clients.end(), [](const auto& C) { return OwnController(*C); }); ++Frames)
+		for (; Frames < 600 &&
+			 !std::all_of(
+				 Session.Clients.begin(), Session.Clients.end(), [](const auto& C) { return OwnController(*C); });
+			 ++Frames)
 		{
 			Session.Tick();
 		}

@@ -146,9 +146,15 @@ void BM_FlushOneChangedFloat(benchmark::State& State)
 		Session.DrainClients();
 		State.ResumeTiming();
 	}
-	State.counters["per_actor_conn"] = benchmark::Counter(static_cast<double>(NumActors) * NumClients, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	State.counters["per_actor_conn"] = benchmark::Counter(static_cast<double>(NumActors) * NumClients,
+		benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FlushOneChangedFloat)->Args({1000, 1})->Args({1000, 8})->Args({10000, 1})->Args({10000, 8})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlushOneChangedFloat)
+	->Args({1000, 1})
+	->Args({1000, 8})
+	->Args({10000, 1})
+	->Args({10000, 8})
+	->Unit(benchmark::kMicrosecond);
 
 void BM_BytesPerClientPerSecond(benchmark::State& State)
 {
@@ -172,7 +178,8 @@ void BM_BytesPerClientPerSecond(benchmark::State& State)
 		}
 	}
 	const uint64 Bytes = Session.HostDriver().GetTransport().GetStats(ToClient).BytesSent - BytesBefore;
-	State.counters["bytes_per_client_s"] = benchmark::Counter(static_cast<double>(Bytes) / static_cast<double>(State.iterations()));
+	State.counters["bytes_per_client_s"] =
+		benchmark::Counter(static_cast<double>(Bytes) / static_cast<double>(State.iterations()));
 }
 BENCHMARK(BM_BytesPerClientPerSecond)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 }

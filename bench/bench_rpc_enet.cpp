@@ -37,8 +37,11 @@ IMPLEMENT_CLASS(ABenchPingActor, "/Game/Bench")
 void ABenchPingActor::DescribeClass(TClassBuilder<ABenchPingActor>& Class)
 {
 	constexpr bool (ABenchPingActor::*NoCheck)(int32) = nullptr;
-	Class.RemoteCall("Server_Ping", &ABenchPingActor::Server_Ping_Implementation, FUNC_NetServer | FUNC_NetReliable, NoCheck, {"N"})
-		.RemoteCall("Net_Pong", &ABenchPingActor::Net_Pong_Implementation, FUNC_NetMulticast | FUNC_NetReliable, NoCheck, {"N"});
+	Class
+		.RemoteCall("Server_Ping", &ABenchPingActor::Server_Ping_Implementation, FUNC_NetServer | FUNC_NetReliable,
+			NoCheck, {"N"})
+		.RemoteCall("Net_Pong", &ABenchPingActor::Net_Pong_Implementation, FUNC_NetMulticast | FUNC_NetReliable,
+			NoCheck, {"N"});
 }
 
 namespace

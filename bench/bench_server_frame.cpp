@@ -33,9 +33,12 @@ std::unique_ptr<FListenSession> StartIdlingSession(int32 Units, size_t Clients =
 		return nullptr;
 	}
 	SpawnIdlingUnits(*Session->Host->GetWorld(), Units / (GridSide * GridSide));
-	const bool bJoined = Session->TickUntil([&] {
-		return std::all_of(Session->Clients.begin(), Session->Clients.end(), [&](const auto& Client) { return CountActors<AUnit>(*Client) >= Units; });
-	}, 3000);
+	const bool bJoined = Session->TickUntil(
+		[&] {
+			return std::all_of(Session->Clients.begin(), Session->Clients.end(),
+				[&](const auto& Client) { return CountActors<AUnit>(*Client) >= Units; });
+		},
+		3000);
 	return bJoined ? std::move(Session) : nullptr;
 }
 
@@ -62,7 +65,8 @@ void BM_ServerFrame(benchmark::State& State)
 	const double PlayedSeconds = static_cast<double>(State.iterations()) * FrameSeconds;
 	State.counters["p50_ms"] = Percentile(FrameMs, 0.50);
 	State.counters["p99_ms"] = Percentile(FrameMs, 0.99);
-	State.counters["bytes_per_client_s"] = static_cast<double>(Session->BytesSentToFirstClient() - BytesBefore) / PlayedSeconds;
+	State.counters["bytes_per_client_s"] =
+		static_cast<double>(Session->BytesSentToFirstClient() - BytesBefore) / PlayedSeconds;
 	State.SetLabel("goal: p99 <= 2 ms; 10k/1k <= 11; bytes within a 15,000 B/s budget");
 }
 BENCHMARK(BM_ServerFrame)->Arg(1000)->Iterations(240)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -83,7 +87,8 @@ void BM_QuietMapBandwidth(benchmark::State& State)
 		Session->Tick();
 	}
 	const double PlayedSeconds = static_cast<double>(State.iterations()) * FrameSeconds;
-	State.counters["bytes_per_client_s"] = static_cast<double>(Session->BytesSentToFirstClient() - BytesBefore) / PlayedSeconds;
+	State.counters["bytes_per_client_s"] =
+		static_cast<double>(Session->BytesSentToFirstClient() - BytesBefore) / PlayedSeconds;
 	State.SetLabel("goal: within the 15,000 B/s budget");
 }
 BENCHMARK(BM_QuietMapBandwidth)->Iterations(120)->Unit(benchmark::kMillisecond);

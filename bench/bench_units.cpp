@@ -3,9 +3,9 @@
 //   BM_UnitsIdlingWithAClient/U: the same on a listen server with one client over the in-process transport, both
 //     machines ticking; "bytes_per_client_s" is what the client is sent per second of play.
 #include "content/BP_Hyperroute.h"
+#include "content/BP_OrvalisGameMode.h"
 #include "content/BP_Planet.h"
 #include "content/BP_Units.h"
-#include "content/BP_OrvalisGameMode.h"
 #include "engine/framework/Machine.h"
 #include "engine/framework/MapRegistry.h"
 #include "engine/net/NetDriverImpl.h"
@@ -34,7 +34,8 @@ void GenerateGridLevel(AOrvalis_GameMode& Mode)
 		for (int32 Column = 0; Column < GridSide; ++Column)
 		{
 			const int32 Id = Row * GridSide + Column;
-			GameMode->PlanetsToBeSpawned.Add(Id, FPlanetToBeSpawned{FVector(Column * PlanetSpacing, Row * PlanetSpacing, 0.0f), "Rock", "Thin", 1.0f});
+			GameMode->PlanetsToBeSpawned.Add(Id,
+				FPlanetToBeSpawned{FVector(Column * PlanetSpacing, Row * PlanetSpacing, 0.0f), "Rock", "Thin", 1.0f});
 			if (Column + 1 < GridSide)
 			{
 				GameMode->Hyperroutes.Add(FString::FromInt(Id + 1) + ":" + FString::FromInt(Id + 2));
@@ -78,7 +79,8 @@ void SpawnIdlingUnits(UWorld& World, int32 UnitsPerPlanet)
 		{
 			const FRotator Around(0.0f, 360.0f * static_cast<float>(Index) / static_cast<float>(UnitsPerPlanet), 0.0f);
 			const FVector Offset = Around.GetAxisX() * 180.0f + FVector(0.0f, 0.0f, 60.0f);
-			AUnit* Unit = World.SpawnActor<AUnit>(ABP_Hunter::StaticClass(), Planet->K2_GetActorLocation() + Offset, Around);
+			AUnit* Unit =
+				World.SpawnActor<AUnit>(ABP_Hunter::StaticClass(), Planet->K2_GetActorLocation() + Offset, Around);
 			Unit->Init(Planet);
 		}
 	}
@@ -98,20 +100,21 @@ void BM_UnitsIdlingOnTheServer(benchmark::State& State)
 		World->Tick(FrameSeconds);
 	}
 	State.SetItemsProcessed(State.iterations() * Units);
-	State.counters["ns_per_unit_frame"] = benchmark::Counter(static_cast<double>(Units) * 1e-9,
-		benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	State.counters["ns_per_unit_frame"] = benchmark::Counter(
+		static_cast<double>(Units) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnitsIdlingOnTheServer)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The content's game mode on a map of its own whose level is the grid (it has no level file: the reader finds none).
 const char* const BenchMap = "/Game/Maps/BenchUnits";
 const bool bMapRegistered = [] {
-	FMapRegistry::Get().Register(FMapDefinition{BenchMap, ABP_OrvalisGameMode::StaticClass(), [](UWorld& World) {
-		if (auto* GameMode = Cast<AOrvalis_GameMode>(World.GetAuthGameMode()))
-		{
-			GenerateGridLevel(*GameMode);
-		}
-	}});
+	FMapRegistry::Get().Register(
+		FMapDefinition{BenchMap, ABP_OrvalisGameMode::StaticClass(), [](UWorld& World) {
+						   if (auto* GameMode = Cast<AOrvalis_GameMode>(World.GetAuthGameMode()))
+						   {
+							   GenerateGridLevel(*GameMode);
+						   }
+					   }});
 	return true;
 }();
 
@@ -181,9 +184,10 @@ void BM_UnitsIdlingWithAClient(benchmark::State& State)
 		Session.Tick();
 	}
 	const uint64 Bytes = HostDriver->GetTransport().GetStats(ToClient).BytesSent - BytesBefore;
-	State.counters["bytes_per_client_s"] = benchmark::Counter(static_cast<double>(Bytes) / (static_cast<double>(State.iterations()) * FrameSeconds));
-	State.counters["ns_per_unit_frame"] = benchmark::Counter(static_cast<double>(Units) * 1e-9,
-		benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	State.counters["bytes_per_client_s"] =
+		benchmark::Counter(static_cast<double>(Bytes) / (static_cast<double>(State.iterations()) * FrameSeconds));
+	State.counters["ns_per_unit_frame"] = benchmark::Counter(
+		static_cast<double>(Units) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnitsIdlingWithAClient)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 }

@@ -10,8 +10,16 @@
 
 namespace
 {
-const UStaticMesh SmallSphere = [] { UStaticMesh M; M.CollisionSphereRadius = 10.0f; return M; }();
-const UStaticMesh LargeSphere = [] { UStaticMesh M; M.CollisionSphereRadius = 300.0f; return M; }();
+const UStaticMesh SmallSphere = [] {
+	UStaticMesh M;
+	M.CollisionSphereRadius = 10.0f;
+	return M;
+}();
+const UStaticMesh LargeSphere = [] {
+	UStaticMesh M;
+	M.CollisionSphereRadius = 300.0f;
+	return M;
+}();
 
 class ABenchMover : public AActor
 {
@@ -62,7 +70,8 @@ struct FBenchWorld
 		const float Side = 20000.0f * std::sqrt(float(Movers) / 1000.0f);
 		for (int32 I = 0; I < 100; ++I)
 		{
-			ABenchVolume* Volume = World->SpawnActor<ABenchVolume>(FVector(float(I % 10) * Side / 10.0f, float(I / 10) * Side / 10.0f, 0.0f));
+			ABenchVolume* Volume = World->SpawnActor<ABenchVolume>(
+				FVector(float(I % 10) * Side / 10.0f, float(I / 10) * Side / 10.0f, 0.0f));
 			Volume->Mesh->SetCollisionProfileName(FName(VolumeProfile));
 			Volume->Mesh->SetGenerateOverlapEvents(true);
 		}
@@ -86,7 +95,8 @@ void BM_WorldFrame(benchmark::State& State)
 	{
 		Bench.World->Tick(1.0f / 60.0f);
 	}
-	State.counters["ns_per_actor_frame"] = benchmark::Counter(double(State.iterations()) * Movers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	State.counters["ns_per_actor_frame"] = benchmark::Counter(
+		double(State.iterations()) * Movers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorldFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -98,7 +108,8 @@ void BM_LineTrace(benchmark::State& State)
 	const int32 Side = Spheres >= 1000 ? 32 : 10;
 	for (int32 I = 0; I < Spheres; ++I)
 	{
-		ABenchVolume* Volume = World->SpawnActor<ABenchVolume>(FVector(float(I % Side) * 1000.0f, float(I / Side) * 1000.0f, 0.0f));
+		ABenchVolume* Volume =
+			World->SpawnActor<ABenchVolume>(FVector(float(I % Side) * 1000.0f, float(I / Side) * 1000.0f, 0.0f));
 		Volume->Mesh->SetCollisionProfileName(FName("BlockAll"));
 	}
 	FHitResult Hit;
@@ -106,7 +117,8 @@ void BM_LineTrace(benchmark::State& State)
 	for (auto _ : State)
 	{
 		const float Y = float(Step++ % Side) * 1000.0f + 150.0f;
-		benchmark::DoNotOptimize(World->LineTraceSingleByChannel(Hit, FVector(-5000.0f, Y, 0.0f), FVector(40000.0f, Y + 3000.0f, 0.0f), ECC_WorldStatic));
+		benchmark::DoNotOptimize(World->LineTraceSingleByChannel(
+			Hit, FVector(-5000.0f, Y, 0.0f), FVector(40000.0f, Y + 3000.0f, 0.0f), ECC_WorldStatic));
 	}
 }
 BENCHMARK(BM_LineTrace)->Arg(100)->Arg(1000);

@@ -7,7 +7,8 @@ IMPLEMENT_CLASS(ABP_MatchGameState, "/Game/Blueprints")
 
 void ABP_MatchGameState::DescribeClass(TClassBuilder<ABP_MatchGameState>& Class)
 {
-	Class.Implements("ReceiveTick", &ABP_MatchGameState::OnTick).Implements("EndGameFinal", &ABP_MatchGameState::OnEndGameFinal);
+	Class.Implements("ReceiveTick", &ABP_MatchGameState::OnTick)
+		.Implements("EndGameFinal", &ABP_MatchGameState::OnEndGameFinal);
 }
 
 ABP_MatchGameState::ABP_MatchGameState()
@@ -24,8 +25,10 @@ void ABP_MatchGameState::OnTick(float DeltaSeconds)
 	ShownRound = CurrentRound;
 	ShownPhase = CurrentPhase;
 	const FStateName Names;
-	const FText* PhaseNames[] = {&Names.Phase1Name, &Names.Phase2Name, &Names.Phase3Name, &Names.Phase4Name, &Names.Phase5Name};
-	const FString Name = CurrentPhase >= 1 && CurrentPhase <= 5 ? PhaseNames[CurrentPhase - 1]->ToString() : FString("?");
+	const FText* PhaseNames[] = {
+		&Names.Phase1Name, &Names.Phase2Name, &Names.Phase3Name, &Names.Phase4Name, &Names.Phase5Name};
+	const FString Name =
+		CurrentPhase >= 1 && CurrentPhase <= 5 ? PhaseNames[CurrentPhase - 1]->ToString() : FString("?");
 	GetLog().Log("round {}, phase {}: {}", CurrentRound, CurrentPhase, Name);
 }
 

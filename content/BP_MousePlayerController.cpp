@@ -12,26 +12,34 @@ void ABP_MousePlayerController::DescribeClass(TClassBuilder<ABP_MousePlayerContr
 	Class.Implements("ReceiveBeginPlay", &ABP_MousePlayerController::OnBeginPlay)
 		.Implements("ReceiveTick", &ABP_MousePlayerController::OnTick)
 		.Function("TakeArrivedPlayerState", &ABP_MousePlayerController::TakeArrivedPlayerState)
-		.Command("Ready", &ABP_MousePlayerController::Ready, "declares you ready for the end of the phase", {}, FUNC_BlueprintCallable)
-		.Command("status", &ABP_MousePlayerController::Status, "the round, the phase, your resources, and whom the phase waits for")
-		.Command("units", &ABP_MousePlayerController::ListUnits, "your units: class, planet, docking slot and orders (* selected)")
-		.Command("planets", &ABP_MousePlayerController::ListPlanets, "each planet: routes, free slots, and the foreign units you see")
-		.Command("click", &ABP_MousePlayerController::Click, "click unit NAME | click planet ID: points the cursor at it and clicks",
-			{"What", "Which"})
+		.Command("Ready", &ABP_MousePlayerController::Ready, "declares you ready for the end of the phase", {},
+			FUNC_BlueprintCallable)
+		.Command("status", &ABP_MousePlayerController::Status,
+			"the round, the phase, your resources, and whom the phase waits for")
+		.Command("units", &ABP_MousePlayerController::ListUnits,
+			"your units: class, planet, docking slot and orders (* selected)")
+		.Command("planets", &ABP_MousePlayerController::ListPlanets,
+			"each planet: routes, free slots, and the foreign units you see")
+		.Command("click", &ABP_MousePlayerController::Click,
+			"click unit NAME | click planet ID: points the cursor at it and clicks", {"What", "Which"})
 		.Command("move", &ABP_MousePlayerController::Move, "Move phase: the move key; then click the target planet")
-		.Command("attack", &ABP_MousePlayerController::Attack, "Destruction phase: the attack key; then click the target unit")
-		.Command("dock", &ABP_MousePlayerController::Dock, "Move phase: docks the selected structure in slot 1, 2 or 3", {"Slot"})
+		.Command("attack", &ABP_MousePlayerController::Attack,
+			"Destruction phase: the attack key; then click the target unit")
+		.Command("dock", &ABP_MousePlayerController::Dock, "Move phase: docks the selected structure in slot 1, 2 or 3",
+			{"Slot"})
 		.Command("undock", &ABP_MousePlayerController::Undock, "Move phase: undocks the selected structure")
-		.Command("build", &ABP_MousePlayerController::Build, "Construct phase: the selected unit builds a unit of the class",
-			{"Class"})
+		.Command("build", &ABP_MousePlayerController::Build,
+			"Construct phase: the selected unit builds a unit of the class", {"Class"})
 		.CommandDetails("build", &ABP_MousePlayerController::BuildDetails)
 		.CommandCompletions("build", &ABP_MousePlayerController::CompleteBuild)
 		.CommandCompletions("click", &ABP_MousePlayerController::CompleteClick)
 		.CommandCompletions("dock", &ABP_MousePlayerController::CompleteDock)
-		.Command("mothership", &ABP_MousePlayerController::Mothership, "Construct phase: orders the mothership at your home planet")
+		.Command("mothership", &ABP_MousePlayerController::Mothership,
+			"Construct phase: orders the mothership at your home planet")
 		.Command("skip", &ABP_MousePlayerController::Skip, "the host only: ends the phase at once")
 		.Command("map", &ABP_MousePlayerController::Map, "writes what you see as an SVG picture to the file", {"File"})
-		.Function("OrderConstruction", &ABP_MousePlayerController::OrderConstruction, FUNC_BlueprintCallable, {"Builder", "UnitClass"})
+		.Function("OrderConstruction", &ABP_MousePlayerController::OrderConstruction, FUNC_BlueprintCallable,
+			{"Builder", "UnitClass"})
 		.Function("OrderMothership", &ABP_MousePlayerController::OrderMothership, FUNC_BlueprintCallable, {"UnitClass"})
 		.Implements("PlayNextPhaseSound", &ABP_MousePlayerController::OnPlayNextPhaseSound)
 		.Implements("PlayNoActionsLeftSound", &ABP_MousePlayerController::OnPlayNoActionsLeftSound)

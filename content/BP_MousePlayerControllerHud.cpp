@@ -7,9 +7,9 @@
 #include "content/HudText.h"
 #include "engine/framework/Pawn.h"
 #include "engine/input/InputSettings.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/object/Class.h"
 #include "engine/object/Property.h"
-#include "engine/input/PlayerInput.h"
 #include "engine/world/World.h"
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
@@ -70,8 +70,9 @@ bool ABP_MousePlayerController::CheckPhase(int32 Wanted, const char* What)
 	{
 		return true;
 	}
-	Say("{}: wrong phase: that is for the {} phase (phase {}); this is phase {}{}", What, HudText::PhaseName(Wanted), Wanted,
-		CurrentPhaseNumber(), GameState ? ", " + HudText::PhaseName(CurrentPhaseNumber()) : FString(" (no match)"));
+	Say("{}: wrong phase: that is for the {} phase (phase {}); this is phase {}{}", What, HudText::PhaseName(Wanted),
+		Wanted, CurrentPhaseNumber(),
+		GameState ? ", " + HudText::PhaseName(CurrentPhaseNumber()) : FString(" (no match)"));
 	return false;
 }
 
@@ -97,7 +98,8 @@ bool ABP_MousePlayerController::TapAction(const char* ActionName)
 		InitInputSystem();
 	}
 	const FInputSettings* Settings = PlayerInput ? PlayerInput->GetInputSettings() : nullptr;
-	for (const FInputActionKeyMapping& Mapping : Settings ? Settings->GetActionMappings() : TArray<FInputActionKeyMapping>())
+	for (const FInputActionKeyMapping& Mapping :
+		Settings ? Settings->GetActionMappings() : TArray<FInputActionKeyMapping>())
 	{
 		if (Mapping.ActionName == FName(ActionName))
 		{
@@ -114,8 +116,9 @@ bool ABP_MousePlayerController::TapAction(const char* ActionName)
 AUnit* ABP_MousePlayerController::FindSeenUnit(const FString& Name) const
 {
 	const FString Wanted = Name.ToLower();
-	for (const TArray<AUnit*>* List : {MyPlayerState ? &MyPlayerState->OwningUnits : nullptr, MyPlayerState ? &MyPlayerState->VisibleUnits : nullptr,
-			 MyPlayerState ? &MyPlayerState->DiscoveredUnits : nullptr})
+	for (const TArray<AUnit*>* List :
+		{MyPlayerState ? &MyPlayerState->OwningUnits : nullptr, MyPlayerState ? &MyPlayerState->VisibleUnits : nullptr,
+			MyPlayerState ? &MyPlayerState->DiscoveredUnits : nullptr})
 	{
 		for (AUnit* Unit : List ? *List : TArray<AUnit*>())
 		{
@@ -151,7 +154,8 @@ bool ABP_MousePlayerController::PointCursorAt(const AActor& Target, FString& Out
 void ABP_MousePlayerController::SetCameraYaw(APawn* Camera, float Radians)
 {
 	const FProperty* Yaw = Camera->GetClass()->FindPropertyByName(FName("CameraZAngle"));
-	float* Value = Yaw ? Yaw->ContainerPtrToValuePtr<float>(static_cast<void*>(static_cast<UObject*>(Camera))) : nullptr;
+	float* Value =
+		Yaw ? Yaw->ContainerPtrToValuePtr<float>(static_cast<void*>(static_cast<UObject*>(Camera))) : nullptr;
 	if (Value && Camera->FindFunction(FName("UpdateCameraLocationRotation")))
 	{
 		*Value = Radians;
@@ -182,7 +186,8 @@ bool ABP_MousePlayerController::PointCursorFromHere(const AActor& Target, FStrin
 				const FVector2D Point(Centre.X + static_cast<float>(Dx), Centre.Y + static_cast<float>(Dy));
 				FHitResult Hit;
 				MousePosition = Point;
-				if (IsOnScreen(Point, ViewportSize) && GetHitResultUnderCursor(ECC_Visibility, true, Hit) && Hit.GetActor() == &Target)
+				if (IsOnScreen(Point, ViewportSize) && GetHitResultUnderCursor(ECC_Visibility, true, Hit) &&
+					Hit.GetActor() == &Target)
 				{
 					return true;
 				}
@@ -190,7 +195,8 @@ bool ABP_MousePlayerController::PointCursorFromHere(const AActor& Target, FStrin
 		}
 	}
 	MousePosition = Saved;
-	OutReason = IsOnScreen(Centre, ViewportSize) ? "something else is in front of it from here" : "it is off the screen";
+	OutReason =
+		IsOnScreen(Centre, ViewportSize) ? "something else is in front of it from here" : "it is off the screen";
 	return false;
 }
 
@@ -213,7 +219,8 @@ void ABP_MousePlayerController::Click(FString What, FString Which)
 		char* End = nullptr;
 		const long Id = std::strtol(*Which, &End, 10);
 		APlanet* Target = nullptr;
-		for (APlanet* Planet : GameState && End && *End == '\0' && !Which.IsEmpty() ? GameState->Planets : TArray<APlanet*>())
+		for (APlanet* Planet :
+			GameState&& End&&* End == '\0' && !Which.IsEmpty() ? GameState->Planets : TArray<APlanet*>())
 		{
 			Target = IsValid(Planet) && Planet->ID == Id ? Planet : Target;
 		}
@@ -255,7 +262,8 @@ void ABP_MousePlayerController::ClickUnit(AUnit& Target)
 		}
 		else
 		{
-			Say("attack: {} cannot attack {}: hunters attack ships, bombers attack structures", Attacker->GetName(), HudText::DescribeUnit(Target));
+			Say("attack: {} cannot attack {}: hunters attack ships, bombers attack structures", Attacker->GetName(),
+				HudText::DescribeUnit(Target));
 		}
 		return;
 	}
@@ -323,7 +331,8 @@ void ABP_MousePlayerController::Attack()
 	}
 	if (TapAction("DestroyUnit"))
 	{
-		Say("attack: now click unit NAME at planet {} for {}", Unit->PlanetOrbiting ? Unit->PlanetOrbiting->ID : -1, Unit->GetName());
+		Say("attack: now click unit NAME at planet {} for {}", Unit->PlanetOrbiting ? Unit->PlanetOrbiting->ID : -1,
+			Unit->GetName());
 	}
 }
 
@@ -347,7 +356,8 @@ void ABP_MousePlayerController::Dock(int32 Slot)
 	}
 	if (TapAction("DockToPlanet") && TapAction(SlotActions[Slot - 1]))
 	{
-		Say("{} will dock at planet {} in Struct{} when the phase ends", Unit->GetName(), Unit->PlanetOrbiting ? Unit->PlanetOrbiting->ID : -1, Slot);
+		Say("{} will dock at planet {} in Struct{} when the phase ends", Unit->GetName(),
+			Unit->PlanetOrbiting ? Unit->PlanetOrbiting->ID : -1, Slot);
 	}
 }
 
@@ -371,8 +381,8 @@ void ABP_MousePlayerController::Undock()
 
 TArray<TSubclassOf<AUnit>> ABP_MousePlayerController::BuildableClasses() const
 {
-	return {HunterToSpawn, BomberToSpawn, ScoutToSpawn, DecieverToSpawn, ConstructorToSpawn, LandingCraftToSpawn, RefineryToSpawn,
-		ShipyardToSpawn, MaintenanceCenterToSpawn, WormholegeneratorToSpawn};
+	return {HunterToSpawn, BomberToSpawn, ScoutToSpawn, DecieverToSpawn, ConstructorToSpawn, LandingCraftToSpawn,
+		RefineryToSpawn, ShipyardToSpawn, MaintenanceCenterToSpawn, WormholegeneratorToSpawn};
 }
 
 FString ABP_MousePlayerController::BuildDetails() const
@@ -383,11 +393,13 @@ FString ABP_MousePlayerController::BuildDetails() const
 	{
 		if (Class)
 		{
-			Text += FString::Printf("%s%s %g", Separator, *HudText::ClassWord(Class), HudText::ConstructionCostOf(Class));
+			Text +=
+				FString::Printf("%s%s %g", Separator, *HudText::ClassWord(Class), HudText::ConstructionCostOf(Class));
 			Separator = ", ";
 		}
 	}
-	Text += FString::Printf("; the mothership (a %s) %g", *HudText::ClassWord(ConstructorToSpawn), HudText::ConstructionCostOf(ConstructorToSpawn));
+	Text += FString::Printf("; the mothership (a %s) %g", *HudText::ClassWord(ConstructorToSpawn),
+		HudText::ConstructionCostOf(ConstructorToSpawn));
 	return Text;
 }
 
@@ -425,7 +437,8 @@ void ABP_MousePlayerController::Build(FString ClassWord)
 	const float Left = MyPlayerState->Resources - PromisedResources(Unit);
 	if (Left < Cost)
 	{
-		Say("build: not enough resources: a {} costs {:g}, you have {:g} left after your other orders", HudText::ClassName(Class), Cost, Left);
+		Say("build: not enough resources: a {} costs {:g}, you have {:g} left after your other orders",
+			HudText::ClassName(Class), Cost, Left);
 		return;
 	}
 	OrderConstruction(Unit, Class);
@@ -440,14 +453,16 @@ void ABP_MousePlayerController::Mothership()
 		return;
 	}
 	const float Cost = HudText::ConstructionCostOf(ConstructorToSpawn);
-	const float Left = MyPlayerState->Resources - PromisedResources(nullptr) + MyPlayerState->MothershipConstructingCost;
+	const float Left =
+		MyPlayerState->Resources - PromisedResources(nullptr) + MyPlayerState->MothershipConstructingCost;
 	if (Left < Cost)
 	{
 		Say("mothership: not enough resources: it costs {:g}, you have {:g} left after your other orders", Cost, Left);
 		return;
 	}
 	OrderMothership(ConstructorToSpawn);
-	Say("the mothership will be built at your home planet {} for {:g} when the phase ends", MyPlayerState->HomePlanet, Cost);
+	Say("the mothership will be built at your home planet {} for {:g} when the phase ends", MyPlayerState->HomePlanet,
+		Cost);
 }
 
 void ABP_MousePlayerController::Skip()
@@ -485,7 +500,8 @@ TArray<FString> ABP_MousePlayerController::CompleteClick(const TArray<FString>& 
 	TArray<FString> Candidates;
 	if (Typed.Num() == 1 && Typed[0].ToLower() == "unit" && MyPlayerState)
 	{
-		for (const TArray<AUnit*>* List : {&MyPlayerState->OwningUnits, &MyPlayerState->VisibleUnits, &MyPlayerState->DiscoveredUnits})
+		for (const TArray<AUnit*>* List :
+			{&MyPlayerState->OwningUnits, &MyPlayerState->VisibleUnits, &MyPlayerState->DiscoveredUnits})
 		{
 			for (const AUnit* Unit : *List)
 			{

@@ -39,12 +39,15 @@ void ABP_OrvalisGameMode::OnPostLogin(APlayerController* NewPlayer)
 	FTimerHandle Handle;
 	const TWeakObjectPtr<AMousePlayerController> WeakPlayer(Player);
 	const TWeakObjectPtr<ABP_OrvalisGameMode> WeakMode(this);
-	GetWorldTimerManager().SetTimer(Handle, [WeakPlayer, WeakMode] {
-		if (WeakPlayer.IsValid() && WeakMode.IsValid())
-		{
-			WeakMode->GiveStartingFleet(WeakPlayer.Get());
-		}
-	}, 0.1f, false);
+	GetWorldTimerManager().SetTimer(
+		Handle,
+		[WeakPlayer, WeakMode] {
+			if (WeakPlayer.IsValid() && WeakMode.IsValid())
+			{
+				WeakMode->GiveStartingFleet(WeakPlayer.Get());
+			}
+		},
+		0.1f, false);
 }
 
 void ABP_OrvalisGameMode::GiveStartingFleet(AMousePlayerController* Player)
@@ -56,7 +59,8 @@ void ABP_OrvalisGameMode::GiveStartingFleet(AMousePlayerController* Player)
 	}
 	// Home planets spread over the map, one player after the other.
 	State->HomePlanet = (State->GetPlayerId() * 5) % Planets.Num();
-	for (TSubclassOf<AUnit> UnitClass : {Player->HunterToSpawn, Player->ScoutToSpawn, Player->ConstructorToSpawn, Player->RefineryToSpawn})
+	for (TSubclassOf<AUnit> UnitClass :
+		{Player->HunterToSpawn, Player->ScoutToSpawn, Player->ConstructorToSpawn, Player->RefineryToSpawn})
 	{
 		Player->SpawnUnit(UnitClass, State->HomePlanet);
 	}

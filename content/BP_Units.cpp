@@ -40,11 +40,14 @@ const USkeletalMesh& UnitSkeletalMesh()
 	return Mesh;
 }
 
-#define ORVALIS_CONTENT_UNIT(TClass, Name, Sensor, ConstructionCost, MaintenanceCost)       \
-	IMPLEMENT_CLASS(TClass, "/Game/Blueprints/Units")                                       \
+#define ORVALIS_CONTENT_UNIT(TClass, Name, Sensor, ConstructionCost, MaintenanceCost)               \
+	IMPLEMENT_CLASS(TClass, "/Game/Blueprints/Units")                                               \
 	const FUnitDesign TClass::Design{Name, SensorStyle::Sensor, ConstructionCost, MaintenanceCost}; \
-	void TClass::DescribeClass(TClassBuilder<TClass>&) {}                                   \
-	TClass::TClass() { ApplyDesign(*this, Design); }
+	void TClass::DescribeClass(TClassBuilder<TClass>&) {}                                           \
+	TClass::TClass()                                                                                \
+	{                                                                                               \
+		ApplyDesign(*this, Design);                                                                 \
+	}
 
 ORVALIS_CONTENT_UNIT(ABP_Bomber, "Bomber", Standard, 3.0f, 1.0f)
 ORVALIS_CONTENT_UNIT(ABP_Constructor, "Constructor", Basic, 4.0f, 1.0f)

@@ -21,13 +21,13 @@ struct FUnitDesign
 };
 
 // The content's ten units: a small mesh each, and the designer's name, sensor and costs.
-#define ORVALIS_CONTENT_UNIT(TClass, TBase)  \
-	class TClass : public TBase              \
-	{                                        \
-		DECLARE_CLASS(TClass, TBase)         \
-	public:                                  \
-		TClass();                            \
-		static const FUnitDesign Design;     \
+#define ORVALIS_CONTENT_UNIT(TClass, TBase) \
+	class TClass : public TBase             \
+	{                                       \
+		DECLARE_CLASS(TClass, TBase)        \
+	public:                                 \
+		TClass();                           \
+		static const FUnitDesign Design;    \
 	};
 
 ORVALIS_CONTENT_UNIT(ABP_Bomber, ASpaceship_Bomber)

@@ -20,7 +20,8 @@ constexpr float PictureSize = 800.0f;
 constexpr float Margin = 40.0f;
 constexpr float PlanetRadius = 14.0f;
 constexpr float UnitRadius = 5.0f;
-const char* const PlayerColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf"};
+const char* const PlayerColours[] = {
+	"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf"};
 
 const char* ColourOf(int32 PlayerId)
 {
@@ -59,7 +60,8 @@ struct FFrame
 			if (IsValid(Planet))
 			{
 				const FVector L = Planet->GetActorLocation();
-				MinX = std::min(MinX, L.X), MaxX = std::max(MaxX, L.X), MinY = std::min(MinY, L.Y), MaxY = std::max(MaxY, L.Y);
+				MinX = std::min(MinX, L.X), MaxX = std::max(MaxX, L.X), MinY = std::min(MinY, L.Y),
+				MaxY = std::max(MaxY, L.Y);
 			}
 		}
 		const float Span = std::max({MaxX - MinX, MaxY - MinY, 1.0f});
@@ -78,7 +80,8 @@ void AddRoutes(std::string& Svg, const TArray<APlanet*>& Planets, const FFrame& 
 			if (IsValid(Next) && Planet->ID < Next->ID)
 			{
 				const FVector A = Planet->GetActorLocation(), B = Next->GetActorLocation();
-				Svg += fmt::format("<line class=\"route\" data-from=\"{}\" data-to=\"{}\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#888\"/>\n",
+				Svg += fmt::format(
+					"<line class=\"route\" data-from=\"{}\" data-to=\"{}\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#888\"/>\n",
 					Planet->ID, Next->ID, Frame.X(A), Frame.Y(A), Frame.X(B), Frame.Y(B));
 			}
 		}
@@ -108,9 +111,11 @@ void AddUnits(std::string& Svg, const AMousePlayerController& Player, const APla
 		const float Y = Frame.Y(Centre) + (PlanetRadius + 8.0f) * std::sin(Angle);
 		const AUnit* Unit = Shown[Index];
 		const bool bSelected = Unit == Player.SelectedUnit;
-		Svg += fmt::format("<circle class=\"unit{}\" data-name=\"{}\" data-class=\"{}\" data-player=\"{}\" data-planet=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\" fill=\"{}\"{}/>\n",
-			bSelected ? " selected" : "", Escape(Unit->GetName().ToStdString()), Escape(Unit->UnitName.ToString().ToStdString()), Unit->OwningPlayerID,
-			Planet.ID, X, Y, UnitRadius, ColourOf(Unit->OwningPlayerID), bSelected ? " stroke=\"#000\" stroke-width=\"2\"" : "");
+		Svg += fmt::format(
+			"<circle class=\"unit{}\" data-name=\"{}\" data-class=\"{}\" data-player=\"{}\" data-planet=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\" fill=\"{}\"{}/>\n",
+			bSelected ? " selected" : "", Escape(Unit->GetName().ToStdString()),
+			Escape(Unit->UnitName.ToString().ToStdString()), Unit->OwningPlayerID, Planet.ID, X, Y, UnitRadius,
+			ColourOf(Unit->OwningPlayerID), bSelected ? " stroke=\"#000\" stroke-width=\"2\"" : "");
 	}
 }
 }
@@ -119,8 +124,10 @@ FString HudMap::MakeSvg(const AMousePlayerController& Player)
 {
 	const TArray<APlanet*> Planets = Player.GameState ? Player.GameState->Planets : TArray<APlanet*>();
 	const FFrame Frame(Planets);
-	std::string Svg = fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{0}\" viewBox=\"0 0 {0} {0}\">\n"
-		"<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n", PictureSize);
+	std::string Svg =
+		fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{0}\" viewBox=\"0 0 {0} {0}\">\n"
+					"<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n",
+			PictureSize);
 	AddRoutes(Svg, Planets, Frame);
 	for (const APlanet* Planet : Planets)
 	{
@@ -129,10 +136,11 @@ FString HudMap::MakeSvg(const AMousePlayerController& Player)
 			continue;
 		}
 		const FVector L = Planet->GetActorLocation();
-		Svg += fmt::format("<circle class=\"planet\" data-id=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\" fill=\"{}\" stroke=\"#444\"/>\n"
+		Svg += fmt::format(
+			"<circle class=\"planet\" data-id=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\" fill=\"{}\" stroke=\"#444\"/>\n"
 			"<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"12\" text-anchor=\"middle\">{}</text>\n",
-			Planet->ID, Frame.X(L), Frame.Y(L), PlanetRadius, Planet->State == VisibilityState::Hidden ? "#ddd" : "#fdf6c3",
-			Frame.X(L), Frame.Y(L) + 4.0f, Planet->ID);
+			Planet->ID, Frame.X(L), Frame.Y(L), PlanetRadius,
+			Planet->State == VisibilityState::Hidden ? "#ddd" : "#fdf6c3", Frame.X(L), Frame.Y(L) + 4.0f, Planet->ID);
 		AddUnits(Svg, Player, *Planet, Frame);
 	}
 	Svg += "</svg>\n";

@@ -23,13 +23,15 @@ std::vector<FString> FHudNews::Update(const AMousePlayerController& Player)
 	}
 	const int32 Own = Player.MyPlayerState->GetPlayerId();
 	std::map<std::string, FSeen> Now;
-	for (const TArray<AUnit*>* List : {&Player.MyPlayerState->OwningUnits, &Player.MyPlayerState->VisibleUnits, &Player.MyPlayerState->DiscoveredUnits})
+	for (const TArray<AUnit*>* List : {&Player.MyPlayerState->OwningUnits, &Player.MyPlayerState->VisibleUnits,
+			 &Player.MyPlayerState->DiscoveredUnits})
 	{
 		for (AUnit* Unit : *List)
 		{
 			if (IsValid(Unit) && (List == &Player.MyPlayerState->OwningUnits || Unit->OwningPlayerID != Own))
 			{
-				Now[Unit->GetName().ToStdString()] = {Unit, Unit->OwningPlayerID, Unit->PlanetOrbiting ? Unit->PlanetOrbiting->ID : -1, IsOnTheWay(*Unit)};
+				Now[Unit->GetName().ToStdString()] = {Unit, Unit->OwningPlayerID,
+					Unit->PlanetOrbiting ? Unit->PlanetOrbiting->ID : -1, IsOnTheWay(*Unit)};
 			}
 		}
 	}
@@ -64,7 +66,8 @@ std::vector<FString> FHudNews::Update(const AMousePlayerController& Player)
 		const AUnit* Unit = Seen.Unit.Get();
 		if (!IsValid(Unit))
 		{
-			News.push_back(FString::Printf("destroyed: %s of player %d at planet %d", Name.c_str(), Seen.Owner, Seen.Planet));
+			News.push_back(
+				FString::Printf("destroyed: %s of player %d at planet %d", Name.c_str(), Seen.Owner, Seen.Planet));
 		}
 		else if (Unit->OwningPlayerID != Seen.Owner && Seen.Owner == Own)
 		{

@@ -80,7 +80,8 @@ const char* VisibilityName(VisibilityState State)
 FString HudText::PhaseName(int32 CurrentPhase)
 {
 	const FStateName Names;
-	const FText* PhaseNames[] = {&Names.Phase1Name, &Names.Phase2Name, &Names.Phase3Name, &Names.Phase4Name, &Names.Phase5Name};
+	const FText* PhaseNames[] = {
+		&Names.Phase1Name, &Names.Phase2Name, &Names.Phase3Name, &Names.Phase4Name, &Names.Phase5Name};
 	return CurrentPhase >= 1 && CurrentPhase <= 5 ? PhaseNames[CurrentPhase - 1]->ToString() : FString("?");
 }
 
@@ -122,8 +123,8 @@ std::vector<FString> HudText::StatusLines(const AMousePlayerController& Player)
 		return {FString("no match: Host, or Join an address")};
 	}
 	std::vector<FString> Lines;
-	Lines.push_back(FString::Printf("round %d, phase %d: %s, %d:%02d on the clock", State->CurrentRound, State->CurrentPhase,
-		*PhaseName(State->CurrentPhase), State->Minutes, State->Seconds));
+	Lines.push_back(FString::Printf("round %d, phase %d: %s, %d:%02d on the clock", State->CurrentRound,
+		State->CurrentPhase, *PhaseName(State->CurrentPhase), State->Minutes, State->Seconds));
 	if (Player.MyPlayerState)
 	{
 		Lines.push_back(FString::Printf("you are player %d with %s resources and %d units", OwnId(Player),
@@ -146,8 +147,8 @@ std::vector<FString> HudText::StatusLines(const AMousePlayerController& Player)
 	{
 		(State->PlayerPhaseCompleted[Id] ? Ready : Waiting).push_back(FString::Printf("player %d", Id));
 	}
-	Lines.push_back("ready: " + (Ready.empty() ? FString("nobody") : Join(Ready)) + "; the phase waits for: " +
-		(Waiting.empty() ? FString("nobody") : Join(Waiting)));
+	Lines.push_back("ready: " + (Ready.empty() ? FString("nobody") : Join(Ready)) +
+		"; the phase waits for: " + (Waiting.empty() ? FString("nobody") : Join(Waiting)));
 	return Lines;
 }
 
@@ -164,11 +165,13 @@ std::vector<FString> HudText::UnitLines(const AMousePlayerController& Player)
 		{
 			continue;
 		}
-		const FString Where = Unit->bDocked ? "docked at " + PlanetName(Unit->PlanetOrbiting) + " in " + Unit->PlanetSocket.ToString()
+		const FString Where = Unit->bDocked
+			? "docked at " + PlanetName(Unit->PlanetOrbiting) + " in " + Unit->PlanetSocket.ToString()
 			: Unit->bTravelStarted && !Unit->bTravelling ? "waiting to fly to " + PlanetName(Unit->PlanetOrbiting)
-			: Unit->bTravelling ? "flying to " + PlanetName(Unit->PlanetOrbiting)
-			: "orbiting " + PlanetName(Unit->PlanetOrbiting);
-		Lines.push_back(FString::Printf("%s%s: %s; %s", Player.SelectedUnit == Unit ? "* " : "", *DescribeUnit(*Unit), *Where, *OrdersOf(*Unit)));
+			: Unit->bTravelling                          ? "flying to " + PlanetName(Unit->PlanetOrbiting)
+														 : "orbiting " + PlanetName(Unit->PlanetOrbiting);
+		Lines.push_back(FString::Printf(
+			"%s%s: %s; %s", Player.SelectedUnit == Unit ? "* " : "", *DescribeUnit(*Unit), *Where, *OrdersOf(*Unit)));
 	}
 	if (Lines.empty())
 	{
@@ -236,10 +239,10 @@ std::vector<FString> HudText::PlanetLines(const AMousePlayerController& Player)
 		{
 			Foreign.push_back(DescribeUnit(*Unit));
 		}
-		Lines.push_back(FString::Printf("%s%s (%s): routes to %s; free slots: %s; foreign units: %s", Player.SelectedUnit &&
-			Player.SelectedUnit->PlanetOrbiting == Planet ? "* " : "", *PlanetName(Planet), VisibilityName(Planet->State),
-			Routes.empty() ? "none" : *Join(Routes), FreeSlots.empty() ? "none" : *Join(FreeSlots, " "),
-			Foreign.empty() ? "none seen" : *Join(Foreign)));
+		Lines.push_back(FString::Printf("%s%s (%s): routes to %s; free slots: %s; foreign units: %s",
+			Player.SelectedUnit && Player.SelectedUnit->PlanetOrbiting == Planet ? "* " : "", *PlanetName(Planet),
+			VisibilityName(Planet->State), Routes.empty() ? "none" : *Join(Routes),
+			FreeSlots.empty() ? "none" : *Join(FreeSlots, " "), Foreign.empty() ? "none seen" : *Join(Foreign)));
 	}
 	return Lines;
 }

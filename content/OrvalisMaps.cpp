@@ -16,8 +16,10 @@ void LevelGenerationBeginPlay(UWorld& World)
 
 bool RegisterOrvalisMaps()
 {
-	FMapRegistry::Get().Register(FMapDefinition{"/Game/Maps/LevelGeneration", ABP_OrvalisGameMode::StaticClass(), &LevelGenerationBeginPlay});
-	FMapRegistry::Get().Register(FMapDefinition{"/Game/Maps/LevelMainMenu", ABP_MainMenuGameMode::StaticClass(), nullptr});
+	FMapRegistry::Get().Register(
+		FMapDefinition{"/Game/Maps/LevelGeneration", ABP_OrvalisGameMode::StaticClass(), &LevelGenerationBeginPlay});
+	FMapRegistry::Get().Register(
+		FMapDefinition{"/Game/Maps/LevelMainMenu", ABP_MainMenuGameMode::StaticClass(), nullptr});
 	return true;
 }
 

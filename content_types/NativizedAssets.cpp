@@ -12,22 +12,23 @@ namespace
 using FObjectRefTable = std::array<FBlueprintDependencyObjectRef, NativizedAssets::NumObjectRefs>;
 
 // A package name is a folder, "/" and a short name; no entry has an outer.
-FBlueprintDependencyObjectRef MakeRef(const char* Folder, const char* PackageShortName, const char* Object, const char* ClassPackage,
-	const char* Class)
+FBlueprintDependencyObjectRef MakeRef(
+	const char* Folder, const char* PackageShortName, const char* Object, const char* ClassPackage, const char* Class)
 {
-	return FBlueprintDependencyObjectRef{FName(FString(Folder) + "/" + PackageShortName), FName(Object), FName(ClassPackage), FName(Class), NAME_None};
+	return FBlueprintDependencyObjectRef{
+		FName(FString(Folder) + "/" + PackageShortName), FName(Object), FName(ClassPackage), FName(Class), NAME_None};
 }
 
 // Filled once and read-only afterwards. Entry 7 serves the module's converted engine content.
 const FObjectRefTable& ObjectRefTable()
 {
-	static const FObjectRefTable Table = []
-	{
+	static const FObjectRefTable Table = [] {
 		const char* const Script = "/Script";
 		const char* const Timer = "/Game/Widgets/Assets/Timer";
 		return FObjectRefTable{
 			MakeRef(Script, "Engine", "Texture2D", "/Script/CoreUObject", "Class"),
-			MakeRef("/Game/Art/LoadingScreen", "LadebildschirmImage", "LadebildschirmImage", "/Script/Engine", "Texture2D"),
+			MakeRef(
+				"/Game/Art/LoadingScreen", "LadebildschirmImage", "LadebildschirmImage", "/Script/Engine", "Texture2D"),
 			MakeRef(Timer, "T_Circle_6_1", "T_Circle_6_1", "/Script/Engine", "Texture2D"),
 			MakeRef(Timer, "T_Circle_6_2", "T_Circle_6_2", "/Script/Engine", "Texture2D"),
 			MakeRef(Timer, "T_Circle_6_3", "T_Circle_6_3", "/Script/Engine", "Texture2D"),
@@ -51,14 +52,16 @@ struct FConvertedType
 template <class S>
 FConvertedType Describe(bool bMemberwiseHash)
 {
-	return FConvertedType{S::PackageName, S::TypeName, &S::StaticStruct, &S::GetDependencies, MakeConvertedStructOps<S>(bMemberwiseHash)};
+	return FConvertedType{
+		S::PackageName, S::TypeName, &S::StaticStruct, &S::GetDependencies, MakeConvertedStructOps<S>(bMemberwiseHash)};
 }
 
 // Converted content registers before any machine starts; the registries are only read after that.
 bool RegisterAtLoad()
 {
 	ObjectRefTable();
-	const FConvertedType Types[] = {Describe<FPhaseStateStruct>(true), Describe<FSData_Units>(false), Describe<FStateName>(false)};
+	const FConvertedType Types[] = {
+		Describe<FPhaseStateStruct>(true), Describe<FSData_Units>(false), Describe<FStateName>(false)};
 	FConvertedContentRegistry& Registry = FConvertedContentRegistry::Get();
 	for (const FConvertedType& Type : Types)
 	{
@@ -80,7 +83,8 @@ namespace NativizedAssets
 {
 FBlueprintDependencyObjectRef GetObjectRef(int16 Index)
 {
-	return Index >= 0 && Index < NumObjectRefs ? ObjectRefTable()[static_cast<size_t>(Index)] : FBlueprintDependencyObjectRef{};
+	return Index >= 0 && Index < NumObjectRefs ? ObjectRefTable()[static_cast<size_t>(Index)]
+											   : FBlueprintDependencyObjectRef{};
 }
 
 FBlueprintDependencyData MakeTypeDependency(int16 Index)

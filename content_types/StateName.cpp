@@ -6,11 +6,16 @@
 using NativizedAssets::TextFromLiteral;
 
 FStateName::FStateName()
-	: Phase1Name(TextFromLiteral(R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "285885B34D43B7A365ABD58CD232A1E7", "Administration"))"))
-	, Phase2Name(TextFromLiteral(R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "46E1070A40B87584F4ADB7A202DFBF78", "Destruction"))"))
-	, Phase3Name(TextFromLiteral(R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "54F1C62B4D544189794EAAA66AA9C87B", "Move"))"))
-	, Phase4Name(TextFromLiteral(R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "6C99366343A7E1819F26F2BEB737A633", "Construct"))"))
-	, Phase5Name(TextFromLiteral(R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "606F07CB41A845161DD07D9A24644890", "Discover"))"))
+	: Phase1Name(TextFromLiteral(
+		  R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "285885B34D43B7A365ABD58CD232A1E7", "Administration"))"))
+	, Phase2Name(TextFromLiteral(
+		  R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "46E1070A40B87584F4ADB7A202DFBF78", "Destruction"))"))
+	, Phase3Name(TextFromLiteral(
+		  R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "54F1C62B4D544189794EAAA66AA9C87B", "Move"))"))
+	, Phase4Name(TextFromLiteral(
+		  R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "6C99366343A7E1819F26F2BEB737A633", "Construct"))"))
+	, Phase5Name(TextFromLiteral(
+		  R"(NSLOCTEXT("[C4963E53425A3533602108A860B01965]", "606F07CB41A845161DD07D9A24644890", "Discover"))"))
 {
 }
 
@@ -30,6 +35,4 @@ void FStateName::DescribeStruct(TStructBuilder<FStateName>& Struct)
 		.Property("Phase5Name_10_E55EAF3042F18E3411132FA14412EAAD", &FStateName::Phase5Name, Flags);
 }
 
-void FStateName::GetDependencies(TArray<FBlueprintDependencyData>& OutDependencies)
-{
-}
+void FStateName::GetDependencies(TArray<FBlueprintDependencyData>& OutDependencies) {}

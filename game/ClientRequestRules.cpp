@@ -65,9 +65,9 @@ bool IsOrderable(const AMousePlayerController& Player, const UClass* UnitClass)
 		return false;
 	}
 	for (const TSubclassOf<AUnit>* Orderable :
-		{&Player.BomberToSpawn, &Player.HunterToSpawn, &Player.ScoutToSpawn, &Player.DecieverToSpawn, &Player.ConstructorToSpawn,
-			&Player.WormholegeneratorToSpawn, &Player.ShipyardToSpawn, &Player.RefineryToSpawn, &Player.MaintenanceCenterToSpawn,
-			&Player.LandingCraftToSpawn})
+		{&Player.BomberToSpawn, &Player.HunterToSpawn, &Player.ScoutToSpawn, &Player.DecieverToSpawn,
+			&Player.ConstructorToSpawn, &Player.WormholegeneratorToSpawn, &Player.ShipyardToSpawn,
+			&Player.RefineryToSpawn, &Player.MaintenanceCenterToSpawn, &Player.LandingCraftToSpawn})
 	{
 		if (Orderable->Get() == UnitClass)
 		{
@@ -186,17 +186,18 @@ bool MayClientSpawn(AMousePlayerController& Player, const UClass* UnitClass, int
 {
 	const APlanet* Planet = PlanetOfId(Player, PlanetID);
 	const float Price = ConstructionPriceOf(UnitClass);
-	return Judge(Player, "Server_SpawnUnit", {
-		{"the player has no player state", [&] { return Player.MyPlayerState != nullptr; }},
-		{"constructions resolve when phase 5 begins, and it is another phase", [&] { return PhaseOf(Player) == 5; }},
-		{"not a class the player can order", [&] { return IsOrderable(Player, UnitClass); }},
-		{"no planet of that id", [&] { return Planet != nullptr; }},
-		{"neither his home planet nor one where he has a unit", [&] {
-			 return PlanetID == Player.MyPlayerState->HomePlanet || HasUnitAt(Player, Planet);
-		 }},
-		{"the class has no price", [&] { return std::isfinite(Price) && Price >= 0.0f; }},
-		{"his balance does not cover the price", [&] { return Player.MyPlayerState->Resources - Price >= 0.0f; }},
-	});
+	return Judge(Player, "Server_SpawnUnit",
+		{
+			{"the player has no player state", [&] { return Player.MyPlayerState != nullptr; }},
+			{"constructions resolve when phase 5 begins, and it is another phase",
+				[&] { return PhaseOf(Player) == 5; }},
+			{"not a class the player can order", [&] { return IsOrderable(Player, UnitClass); }},
+			{"no planet of that id", [&] { return Planet != nullptr; }},
+			{"neither his home planet nor one where he has a unit",
+				[&] { return PlanetID == Player.MyPlayerState->HomePlanet || HasUnitAt(Player, Planet); }},
+			{"the class has no price", [&] { return std::isfinite(Price) && Price >= 0.0f; }},
+			{"his balance does not cover the price", [&] { return Player.MyPlayerState->Resources - Price >= 0.0f; }},
+		});
 }
 
 bool MayClientDestroy(AMousePlayerController& Player, const AUnit* Target)
@@ -208,25 +209,29 @@ bool MayClientDestroy(AMousePlayerController& Player, const AUnit* Target)
 	}
 	if (Target->OwningPlayerID == Player.MyPlayerState->PlayerId)
 	{
-		return Judge(Player, "Server_DestroyUnit", {
-			{"his own units are destroyed only when phase 2 begins", [&] { return PhaseOf(Player) == 2; }},
-			{"his own unit is not marked for destruction", [&] { return Target->bMarkedForDestruction; }},
-		});
+		return Judge(Player, "Server_DestroyUnit",
+			{
+				{"his own units are destroyed only when phase 2 begins", [&] { return PhaseOf(Player) == 2; }},
+				{"his own unit is not marked for destruction", [&] { return Target->bMarkedForDestruction; }},
+			});
 	}
 	FClientRequestRecord& Record = Player.RequestRecord;
 	const FUnitAtPhaseStart* Attacker = nullptr;
-	const bool bAccepted = Judge(Player, "Server_DestroyUnit", {
-		{"attacks resolve when phase 2 or 3 begins, and it is another phase", [&] {
-			 return PhaseOf(Player) == 2 || PhaseOf(Player) == 3;
-		 }},
-		{"none of his units could attack it at its planet when the phase began", [&] {
-			 return Record.Units.ContainsByPredicate([&](const FUnitAtPhaseStart& Entry) { return WasAttacker(Entry, Target); });
-		 }},
-		{"each of his units that could attack it has taken its target this round", [&] {
-			 Attacker = FreeAttackerFor(Record, Target);
-			 return Attacker != nullptr;
-		 }},
-	});
+	const bool bAccepted = Judge(Player, "Server_DestroyUnit",
+		{
+			{"attacks resolve when phase 2 or 3 begins, and it is another phase",
+				[&] { return PhaseOf(Player) == 2 || PhaseOf(Player) == 3; }},
+			{"none of his units could attack it at its planet when the phase began",
+				[&] {
+					return Record.Units.ContainsByPredicate(
+						[&](const FUnitAtPhaseStart& Entry) { return WasAttacker(Entry, Target); });
+				}},
+			{"each of his units that could attack it has taken its target this round",
+				[&] {
+					Attacker = FreeAttackerFor(Record, Target);
+					return Attacker != nullptr;
+				}},
+		});
 	if (bAccepted)
 	{
 		Record.Attackers.Add(Attacker->Unit);
@@ -236,25 +241,28 @@ bool MayClientDestroy(AMousePlayerController& Player, const AUnit* Target)
 
 bool MayClientSabotage(AMousePlayerController& Player)
 {
-	return Judge(Player, "Server_ProcessUnitSabotage", {
-		// The client's timer sends it 0.3 s after phase 4 began on his machine: a phase skipped sooner makes it late.
-		{"the takeover follows the docking when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; },
-			false},
-	});
+	return Judge(Player, "Server_ProcessUnitSabotage",
+		{
+			// The client's timer sends it 0.3 s after phase 4 began on his machine: a phase skipped sooner makes it late.
+			{"the takeover follows the docking when phase 4 begins, and it is another phase",
+				[&] { return PhaseOf(Player) == 4; }, false},
+		});
 }
 
 bool MayClientSpend(AMousePlayerController& Player, float Amount)
 {
-	return Judge(Player, "Server_SpendResources", {
-		{"a negative or non-finite amount", [&] { return std::isfinite(Amount) && Amount >= 0.0f; }},
-	});
+	return Judge(Player, "Server_SpendResources",
+		{
+			{"a negative or non-finite amount", [&] { return std::isfinite(Amount) && Amount >= 0.0f; }},
+		});
 }
 
 bool MayClientVisibilityChange(AMousePlayerController& Player)
 {
-	return Judge(Player, "Server_VisibilityChange", {
-		{"each machine resolves its own player", [] { return false; }},
-	});
+	return Judge(Player, "Server_VisibilityChange",
+		{
+			{"each machine resolves its own player", [] { return false; }},
+		});
 }
 
 bool MayClientEnterOrbit(AMousePlayerController& Player, const AUnit& Unit, const APlanet* Target)
@@ -262,45 +270,49 @@ bool MayClientEnterOrbit(AMousePlayerController& Player, const AUnit& Unit, cons
 	const FClientRequestRecord& Record = Player.RequestRecord;
 	const FUnitAtPhaseStart* AtStart = Record.Find(&Unit);
 	const TWeakObjectPtr<AUnit> Key(const_cast<AUnit*>(&Unit));
-	return Judge(Player, "Server_EnterOrbit", {
-		{"moves resolve when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
-		{"the unit was not his when the phase began", [&] { return AtStart != nullptr; }},
-		// The client's resolution sends a move again while its copy still holds an order already carried out.
-		{"the unit is already bound for that planet", [&] { return !Target || Unit.PlanetOrbiting != Target; }, false},
-		{"the unit has made its journey this round", [&] { return !Record.Travellers.Contains(Key); }},
-		{"the unit carried out an attack this round", [&] { return !Record.Attackers.Contains(Key); }},
-		{"the target is not adjacent to the planet the unit stood at when the phase began", [&] {
-			 const APlanet* Start = AtStart->Planet.Get();
-			 return Target && Start && Start->AdjacentPlanets.Contains(const_cast<APlanet*>(Target));
-		 }},
-		{"the unit is docked", [&] { return !Unit.bDocked; }},
-	});
+	return Judge(Player, "Server_EnterOrbit",
+		{
+			{"moves resolve when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
+			{"the unit was not his when the phase began", [&] { return AtStart != nullptr; }},
+			// The client's resolution sends a move again while its copy still holds an order already carried out.
+			{"the unit is already bound for that planet", [&] { return !Target || Unit.PlanetOrbiting != Target; },
+				false},
+			{"the unit has made its journey this round", [&] { return !Record.Travellers.Contains(Key); }},
+			{"the unit carried out an attack this round", [&] { return !Record.Attackers.Contains(Key); }},
+			{"the target is not adjacent to the planet the unit stood at when the phase began",
+				[&] {
+					const APlanet* Start = AtStart->Planet.Get();
+					return Target && Start && Start->AdjacentPlanets.Contains(const_cast<APlanet*>(Target));
+				}},
+			{"the unit is docked", [&] { return !Unit.bDocked; }},
+		});
 }
 
 bool MayClientDock(AMousePlayerController& Player, const AUnit& Unit, FName Socket)
 {
 	const FUnitAtPhaseStart* AtStart = Player.RequestRecord.Find(&Unit);
-	return Judge(Player, "Server_DockToPlanet", {
-		{"docking resolves when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
-		{"only structures dock", [&] { return Cast<AStructure>(&Unit) != nullptr; }},
-		{"the unit was not his when the phase began", [&] { return AtStart != nullptr; }},
-		{"the unit has left the planet it stood at when the phase began", [&] {
-			 return AtStart->Planet.Get() && AtStart->Planet.Get() == Unit.PlanetOrbiting;
-		 }},
-		{"the unit is docked already", [&] { return !Unit.bDocked; }},
-		{"no docking slot of that name", [&] { return IsDockingSlot(Socket); }},
-	});
+	return Judge(Player, "Server_DockToPlanet",
+		{
+			{"docking resolves when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
+			{"only structures dock", [&] { return Cast<AStructure>(&Unit) != nullptr; }},
+			{"the unit was not his when the phase began", [&] { return AtStart != nullptr; }},
+			{"the unit has left the planet it stood at when the phase began",
+				[&] { return AtStart->Planet.Get() && AtStart->Planet.Get() == Unit.PlanetOrbiting; }},
+			{"the unit is docked already", [&] { return !Unit.bDocked; }},
+			{"no docking slot of that name", [&] { return IsDockingSlot(Socket); }},
+		});
 }
 
 bool MayClientUndock(AMousePlayerController& Player, const AUnit& Unit)
 {
 	const FUnitAtPhaseStart* AtStart = Player.RequestRecord.Find(&Unit);
-	return Judge(Player, "Server_UndockFromPlanet", {
-		{"undocking resolves when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
-		{"only structures undock", [&] { return Cast<AStructure>(&Unit) != nullptr; }},
-		{"the unit was not his when the phase began", [&] { return AtStart != nullptr; }},
-		{"the unit is not docked", [&] { return Unit.bDocked; }},
-	});
+	return Judge(Player, "Server_UndockFromPlanet",
+		{
+			{"undocking resolves when phase 4 begins, and it is another phase", [&] { return PhaseOf(Player) == 4; }},
+			{"only structures undock", [&] { return Cast<AStructure>(&Unit) != nullptr; }},
+			{"the unit was not his when the phase began", [&] { return AtStart != nullptr; }},
+			{"the unit is not docked", [&] { return Unit.bDocked; }},
+		});
 }
 
 void RecordJourney(AMousePlayerController& Player, const AUnit& Unit)

@@ -14,7 +14,8 @@ const FName NAME_SetupDimensions("SetupDimensions");
 
 void AHyperroute::DescribeClass(TClassBuilder<AHyperroute>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Engine")
+	Class.Flags(CLASS_Config)
+		.Config("Engine")
 		.Property("PlanetOneID", &AHyperroute::PlanetOneID, CPF_Net | CPF_BlueprintReadOnly)
 		.Property("PlanetTwoID", &AHyperroute::PlanetTwoID, CPF_Net | CPF_BlueprintReadOnly)
 		.Event("HighlightHyperrouteMovement", FUNC_BlueprintCallable)

@@ -76,7 +76,8 @@ void FLevelGenerator::SpawnHyperroute(UWorld& World, const FString& LinkText)
 	{
 		return;
 	}
-	AHyperroute* Hyperroute = World.SpawnActor<AHyperroute>(GameMode.HyperrouteToSpawn.Get(), StartPlanet->K2_GetActorLocation(), FRotator::ZeroRotator);
+	AHyperroute* Hyperroute = World.SpawnActor<AHyperroute>(
+		GameMode.HyperrouteToSpawn.Get(), StartPlanet->K2_GetActorLocation(), FRotator::ZeroRotator);
 	if (!Hyperroute)
 	{
 		return;

@@ -96,7 +96,8 @@ void DescribeCallableFunctions(FBuilder& Class)
 		.Function("SelectStruct3", &FController::SelectStruct3, FUNC_BlueprintCallable)
 		.Function("SkipPhase", &FController::SkipPhase, FUNC_BlueprintCallable)
 		.Function("UndockfromPlanet", &FController::UndockfromPlanet, FUNC_BlueprintCallable)
-		.Function("SpawnUnit", &FController::SpawnUnit, FUNC_BlueprintCallable, {"UnitClass", "PlanetID", "ReturnValue"})
+		.Function(
+			"SpawnUnit", &FController::SpawnUnit, FUNC_BlueprintCallable, {"UnitClass", "PlanetID", "ReturnValue"})
 		.Function("SpendResources", &FController::SpendResources, FUNC_BlueprintCallable, {"ResourcesToSpent"})
 		.Function("VisibilityChange", &FController::VisibilityChange, FUNC_BlueprintCallable);
 }
@@ -127,7 +128,8 @@ void AMousePlayerController::DescribeClass(TClassBuilder<AMousePlayerController>
 	Class.Flags(CLASS_Config | CLASS_NotPlaceable).Config("Game");
 	DescribeCommandState(Class);
 	Class.Property("TargetPlanet", &AMousePlayerController::TargetPlanet, CPF_EditDefaultsOnly | CPF_Private)
-		.Property("PreviousOrbitingPlanet", &AMousePlayerController::PreviousOrbitingPlanet, CPF_EditDefaultsOnly | CPF_Private)
+		.Property("PreviousOrbitingPlanet", &AMousePlayerController::PreviousOrbitingPlanet,
+			CPF_EditDefaultsOnly | CPF_Private)
 		.Property("Planets", &AMousePlayerController::Planets, CPF_Private);
 	DescribeSpawnableClasses(Class);
 	DescribeCallableFunctions(Class);
@@ -136,7 +138,9 @@ void AMousePlayerController::DescribeClass(TClassBuilder<AMousePlayerController>
 	constexpr uint32 ClientCall = FUNC_NetClient | FUNC_NetValidate;
 	// A player's orders and readiness must arrive, and arrive once; sounds may be lost.
 	constexpr uint32 OrderCall = ServerCall | FUNC_NetReliable;
-	Class.RemoteCall("Client_GenerateResources", &AMousePlayerController::Client_GenerateResources_Implementation, FUNC_NetClient)
+	Class
+		.RemoteCall("Client_GenerateResources", &AMousePlayerController::Client_GenerateResources_Implementation,
+			FUNC_NetClient)
 		.RemoteCall("Client_VisibilityChange", &AMousePlayerController::Client_VisibilityChange_Implementation,
 			ClientCall | FUNC_BlueprintCallable, &AMousePlayerController::Client_VisibilityChange_Validate)
 		.Event<bool>("PlayNextPhaseSound", FUNC_None, {"bSetReady"})
@@ -144,12 +148,15 @@ void AMousePlayerController::DescribeClass(TClassBuilder<AMousePlayerController>
 		.Event("PlayNoResourcesSound", FUNC_BlueprintCallable)
 		.RemoteCall("Server_DestroyUnit", &AMousePlayerController::Server_DestroyUnit_Implementation, OrderCall,
 			&AMousePlayerController::Server_DestroyUnit_Validate, {"UnitToDestroy"})
-		.RemoteCall("Server_NextPhase", &AMousePlayerController::Server_NextPhase_Implementation, OrderCall | FUNC_BlueprintCallable,
-			&AMousePlayerController::Server_NextPhase_Validate, {"PlayerID", "bReady"})
-		.RemoteCall("Server_PlayDestroy", &AMousePlayerController::Server_PlayDestroy_Implementation, ServerCall | FUNC_BlueprintCallable,
-			&AMousePlayerController::Server_PlayDestroy_Validate, {"DestroyingUnit"})
-		.RemoteCall("Server_PlayDestroyed", &AMousePlayerController::Server_PlayDestroyed_Implementation, ServerCall | FUNC_BlueprintCallable,
-			&AMousePlayerController::Server_PlayDestroyed_Validate, {"DestroyedUnit"})
+		.RemoteCall("Server_NextPhase", &AMousePlayerController::Server_NextPhase_Implementation,
+			OrderCall | FUNC_BlueprintCallable, &AMousePlayerController::Server_NextPhase_Validate,
+			{"PlayerID", "bReady"})
+		.RemoteCall("Server_PlayDestroy", &AMousePlayerController::Server_PlayDestroy_Implementation,
+			ServerCall | FUNC_BlueprintCallable, &AMousePlayerController::Server_PlayDestroy_Validate,
+			{"DestroyingUnit"})
+		.RemoteCall("Server_PlayDestroyed", &AMousePlayerController::Server_PlayDestroyed_Implementation,
+			ServerCall | FUNC_BlueprintCallable, &AMousePlayerController::Server_PlayDestroyed_Validate,
+			{"DestroyedUnit"})
 		.RemoteCall("Server_ProcessUnitSabotage", &AMousePlayerController::Server_ProcessUnitSabotage_Implementation,
 			OrderCall | FUNC_BlueprintCallable, &AMousePlayerController::Server_ProcessUnitSabotage_Validate)
 		.RemoteCall("Server_SpawnUnit", &AMousePlayerController::Server_SpawnUnit_Implementation, OrderCall,
@@ -367,8 +374,6 @@ bool AMousePlayerController::Server_SpawnUnit_Validate(TSubclassOf<AUnit>, int32
 // The player's input on his own machine: the click that selects and completes orders, the mode keys, the docking
 // keys, readiness and the host's skip. Orders are only recorded on units here; the next phase carries them out.
 
-
-
 namespace
 {
 const FName NAME_Struct1("Struct1");
@@ -445,9 +450,7 @@ void AMousePlayerController::ClickUnit(AUnit* Unit)
 		Action = ActionType::Type_Default;
 		OrderAttack(Unit);
 		return;
-	default:
-		Action = ActionType::Type_Default;
-		return;
+	default: Action = ActionType::Type_Default; return;
 	}
 }
 
@@ -479,19 +482,13 @@ void AMousePlayerController::ClickPlanet(APlanet* Planet)
 	}
 	switch (Action)
 	{
-	case ActionType::Type_Default:
-		Planet->ShowPlanetInfobox(this);
-		return;
-	case ActionType::Type_Move:
-		OrderMove(Planet);
-		return;
+	case ActionType::Type_Default: Planet->ShowPlanetInfobox(this); return;
+	case ActionType::Type_Move: OrderMove(Planet); return;
 	case ActionType::Type_Discover:
 		Action = ActionType::Type_Default;
 		OrderDiscovery(Planet);
 		return;
-	default:
-		Action = ActionType::Type_Default;
-		return;
+	default: Action = ActionType::Type_Default; return;
 	}
 }
 
@@ -660,9 +657,6 @@ void AMousePlayerController::Server_NextPhase_Implementation(int32 InPlayerID, b
 // The resolution of a phase that has begun, for this machine's own player, and the player's economy. Walks go by
 // index and re-read the list's length, since the calls they make (content events, spawning, destruction) may change
 // the lists; empty entries are passed over.
-
-
-
 
 namespace
 {
@@ -1003,9 +997,6 @@ void AMousePlayerController::ResetAbilities()
 // docked landing craft and the hand-back when a landing craft is destroyed; all of it on the server. After each,
 // a unit's engine owner, its OwningPlayerID and its place in that player's OwningUnits agree.
 
-
-
-
 namespace
 {
 // Units are placed this far along X from their planet's centre, whatever the planet's size.
@@ -1200,8 +1191,6 @@ void AMousePlayerController::Server_ProcessUnitSabotage_Implementation()
 // What this machine's player sees: the planets' State, his VisibleUnits and the scout's DiscoveredUnits, and which
 // unit meshes are shown. Computed on each machine for its own player; nothing here is sent to the server.
 
-
-
 namespace
 {
 void SetMeshVisibility(AUnit* Unit, bool bVisible, bool bPropagateToChildren)
@@ -1249,7 +1238,8 @@ void AMousePlayerController::PruneVisibleUnits()
 		for (int32 Index = 0; Index < State->VisibleUnits.Num();)
 		{
 			AUnit* Seen = State->VisibleUnits[Index];
-			const bool bRemove = IsValid(Seen) && !State->DiscoveredUnits.Contains(Seen) && Seen->OwningPlayerID != State->PlayerId &&
+			const bool bRemove = IsValid(Seen) && !State->DiscoveredUnits.Contains(Seen) &&
+				Seen->OwningPlayerID != State->PlayerId &&
 				!(Planet->OrbitingUnits.Contains(Seen) && Planet->DockedUnits.Contains(Seen));
 			if (!bRemove)
 			{
@@ -1369,7 +1359,8 @@ void AMousePlayerController::ShuffleArray(TArray<AActor*>& UnitArray)
 	{
 		const int32 Remaining = Count - Index;
 		const int32 Roll = rand();
-		const int32 Offset = FMath::Min(static_cast<int32>(static_cast<float>(Roll) / 32767.0f * static_cast<float>(Remaining)), Remaining - 1);
+		const int32 Offset = FMath::Min(
+			static_cast<int32>(static_cast<float>(Roll) / 32767.0f * static_cast<float>(Remaining)), Remaining - 1);
 		if (Offset != 0)
 		{
 			UnitArray.Swap(Index, Index + Offset);

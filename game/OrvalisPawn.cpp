@@ -32,7 +32,8 @@ void AOrvalisPawn::DescribeClass(TClassBuilder<AOrvalisPawn>& Class)
 	constexpr uint32 Handler = FUNC_Final | FUNC_Private;
 	constexpr uint32 ServerCall = FUNC_NetServer | FUNC_NetValidate | Handler;
 	constexpr uint64 Setting = CPF_EditDefaultsOnly | CPF_Private;
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Property("Camera", &AOrvalisPawn::Camera, CPF_VisibleAnywhere)
 		.Property("Scene", &AOrvalisPawn::Scene, CPF_VisibleAnywhere | CPF_Private)
 		.Property("Origin", &AOrvalisPawn::Origin, CPF_VisibleAnywhere | CPF_Private)
@@ -140,7 +141,8 @@ void AOrvalisPawn::MoveRightCam(float AxisValue)
 void AOrvalisPawn::MoveAlongCameraYaw(float AxisValue, float EdgeAxis, bool bSideways)
 {
 	const FRotator Heading(0.0f, Camera->GetComponentRotation().Yaw, 0.0f);
-	const FVector Direction = bSideways ? UKismetMathLibrary::GetRightVector(Heading) : UKismetMathLibrary::GetForwardVector(Heading);
+	const FVector Direction =
+		bSideways ? UKismetMathLibrary::GetRightVector(Heading) : UKismetMathLibrary::GetForwardVector(Heading);
 	const float Step = (AxisValue + EdgeAxis) * MovementSpeed;
 	SetActorLocation(GetActorLocation() + Direction * Step);
 }
@@ -188,8 +190,8 @@ bool AOrvalisPawn::Server_MoveRightCam_Validate(float AxisValue)
 void AOrvalisPawn::UpdateCameraLocationRotation()
 {
 	const float SinHeight = std::sin(CameraHeightAngle);
-	const FVector Location(CameraRadius * SinHeight * std::cos(CameraZAngle), CameraRadius * SinHeight * std::sin(CameraZAngle),
-		CameraRadius * std::cos(CameraHeightAngle));
+	const FVector Location(CameraRadius * SinHeight * std::cos(CameraZAngle),
+		CameraRadius * SinHeight * std::sin(CameraZAngle), CameraRadius * std::cos(CameraHeightAngle));
 	Camera->SetRelativeLocation(Location);
 	Camera->SetRelativeRotation(UKismetMathLibrary::MakeRotFromX(-Camera->GetRelativeLocation()));
 }

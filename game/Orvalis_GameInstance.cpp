@@ -42,7 +42,8 @@ void UOrvalis_GameInstance::Join(const FString& Address)
 	{
 		return;
 	}
-	Engine->AddOnScreenDebugMessage(0, 5.0f, DebugGreen, FString::Printf("Joining %s", *Address), true, FVector2D(1.0f, 1.0f));
+	Engine->AddOnScreenDebugMessage(
+		0, 5.0f, DebugGreen, FString::Printf("Joining %s", *Address), true, FVector2D(1.0f, 1.0f));
 	APlayerController* PlayerController = UGameplayStatics::GetPlayerController(this, 0);
 	if (!PlayerController)
 	{

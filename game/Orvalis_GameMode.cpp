@@ -25,7 +25,8 @@ void FPlanetToBeSpawned::DescribeStruct(TStructBuilder<FPlanetToBeSpawned>& Stru
 
 void AOrvalis_GameMode::DescribeClass(TClassBuilder<AOrvalis_GameMode>& Class)
 {
-	Class.Flags(CLASS_Config | CLASS_NotPlaceable | CLASS_Transient).Config("Game")
+	Class.Flags(CLASS_Config | CLASS_NotPlaceable | CLASS_Transient)
+		.Config("Game")
 		.Property("Pawn", &AOrvalis_GameMode::Pawn, CPF_EditDefaultsOnly)
 		.Property("LocalGameState", &AOrvalis_GameMode::LocalGameState)
 		.Property("JsonParser", &AOrvalis_GameMode::JsonParser)

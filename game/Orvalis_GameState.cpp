@@ -29,23 +29,27 @@ constexpr int32 PhaseTimerSeconds = 0;
 
 void AOrvalis_GameState::DescribeClass(TClassBuilder<AOrvalis_GameState>& Class)
 {
-	Class.Flags(CLASS_Config | CLASS_NotPlaceable).Config("Game")
+	Class.Flags(CLASS_Config | CLASS_NotPlaceable)
+		.Config("Game")
 		.Property("Planets", &AOrvalis_GameState::Planets, CPF_Net | CPF_BlueprintReadOnly)
 		.Property("Hyperroutes", &AOrvalis_GameState::Hyperroutes, CPF_Net | CPF_BlueprintReadOnly)
 		.Property("Phase", &AOrvalis_GameState::Phase, CPF_Net)
 		.Property("CurrentPhase", &AOrvalis_GameState::CurrentPhase,
 			CPF_Net | CPF_RepNotify | CPF_EditDefaultsOnly | CPF_BlueprintReadWrite, "OnRep_Visibility")
-		.Property("CurrentRound", &AOrvalis_GameState::CurrentRound, CPF_Net | CPF_EditDefaultsOnly | CPF_BlueprintReadWrite)
+		.Property(
+			"CurrentRound", &AOrvalis_GameState::CurrentRound, CPF_Net | CPF_EditDefaultsOnly | CPF_BlueprintReadWrite)
 		.Property("PlayerControlNum", &AOrvalis_GameState::PlayerControlNum, CPF_Net)
 		.Property("PhasePlayerNum", &AOrvalis_GameState::PhasePlayerNum, CPF_Net)
 		.Property("PlayerID", &AOrvalis_GameState::PlayerID, CPF_Net | CPF_BlueprintReadWrite)
 		.Property("PlayerPhaseCompleted", &AOrvalis_GameState::PlayerPhaseCompleted, CPF_Net | CPF_BlueprintReadWrite)
-		.Property("PlayerControlStateList", &AOrvalis_GameState::PlayerControlStateList, CPF_Net | CPF_BlueprintReadWrite)
+		.Property(
+			"PlayerControlStateList", &AOrvalis_GameState::PlayerControlStateList, CPF_Net | CPF_BlueprintReadWrite)
 		.Property("Minutes", &AOrvalis_GameState::Minutes, CPF_Net | CPF_BlueprintReadWrite)
 		.Property("Seconds", &AOrvalis_GameState::Seconds, CPF_Net | CPF_BlueprintReadWrite)
 		.Function("PhaseReadyPlayer", &AOrvalis_GameState::PhaseReadyPlayer, FUNC_BlueprintCallable, {"ID", "bReady"})
 		.RemoteCall("Server_NextPhaseBegin", &AOrvalis_GameState::Server_NextPhaseBegin_Implementation,
-			FUNC_NetServer | FUNC_NetValidate | FUNC_BlueprintCallable, &AOrvalis_GameState::Server_NextPhaseBegin_Validate)
+			FUNC_NetServer | FUNC_NetValidate | FUNC_BlueprintCallable,
+			&AOrvalis_GameState::Server_NextPhaseBegin_Validate)
 		// Reliable: a lost end of the match would leave a client playing on.
 		.RemoteCall("Net_EndGameFinal", &AOrvalis_GameState::Net_EndGameFinal_Implementation,
 			FUNC_NetMulticast | FUNC_NetReliable | FUNC_NetValidate, &AOrvalis_GameState::Net_EndGameFinal_Validate)

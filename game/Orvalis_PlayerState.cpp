@@ -9,13 +9,15 @@ IMPLEMENT_CLASS(AOrvalis_PlayerState, "/Script/UE4_Orvalis")
 
 void AOrvalis_PlayerState::DescribeClass(TClassBuilder<AOrvalis_PlayerState>& Class)
 {
-	Class.Flags(CLASS_Config | CLASS_NotPlaceable).Config("Engine")
+	Class.Flags(CLASS_Config | CLASS_NotPlaceable)
+		.Config("Engine")
 		.Property("GameState", &AOrvalis_PlayerState::GameState)
 		.Property("bPhaseComplete", &AOrvalis_PlayerState::bPhaseComplete, CPF_BlueprintReadWrite)
 		.Property("Resources", &AOrvalis_PlayerState::Resources, CPF_Net | CPF_BlueprintReadWrite)
 		.Property("ResourcesToBeSpent", &AOrvalis_PlayerState::ResourcesToBeSpent, CPF_Net | CPF_BlueprintReadWrite)
 		.Property("bMothershipConstructing", &AOrvalis_PlayerState::bMothershipConstructing, CPF_BlueprintReadWrite)
-		.Property("MothershipConstructingCost", &AOrvalis_PlayerState::MothershipConstructingCost, CPF_BlueprintReadWrite)
+		.Property(
+			"MothershipConstructingCost", &AOrvalis_PlayerState::MothershipConstructingCost, CPF_BlueprintReadWrite)
 		.Property("MothershipUnitToSpawn", &AOrvalis_PlayerState::MothershipUnitToSpawn, CPF_BlueprintReadWrite)
 		.Property("OwningUnits", &AOrvalis_PlayerState::OwningUnits, CPF_Net | CPF_BlueprintReadWrite)
 		.Property("VisibleUnits", &AOrvalis_PlayerState::VisibleUnits, CPF_Net | CPF_BlueprintReadWrite)
@@ -50,6 +52,4 @@ void AOrvalis_PlayerState::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>&
 	DOREPLIFETIME(AOrvalis_PlayerState, HomePlanet);
 }
 
-void AOrvalis_PlayerState::VisibilitySetting()
-{
-}
+void AOrvalis_PlayerState::VisibilitySetting() {}

@@ -20,7 +20,8 @@ const FName NAME_ShowPlanetOutline("ShowPlanetOutline");
 
 void APlanet::DescribeClass(TClassBuilder<APlanet>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Engine")
+	Class.Flags(CLASS_Config)
+		.Config("Engine")
 		.Property("ID", &APlanet::ID, CPF_Net | CPF_BlueprintReadWrite)
 		.Property("PlanetType", &APlanet::PlanetType)
 		.Property("AtmosphereType", &APlanet::AtmosphereType)
@@ -133,8 +134,8 @@ void APlanet::SetupDefaultValues()
 	SetPlanetMaterial(PlanetType, AtmosphereType);
 }
 
-void APlanet::OnPlanetAtmosphereBeginOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp,
-	int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult)
+void APlanet::OnPlanetAtmosphereBeginOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor,
+	UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult)
 {
 	AUnit* Unit = Cast<AUnit>(OtherActor);
 	// Units passing through on their way elsewhere, or idling in and out of the atmosphere, fly on.

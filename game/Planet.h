@@ -28,8 +28,8 @@ public:
 	void SetupDefaultValues();
 
 	// Ends the journey of a unit that reaches this planet, its target.
-	void OnPlanetAtmosphereBeginOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp,
-		int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
+	void OnPlanetAtmosphereBeginOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor,
+		UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
 
 	// Content events.
 	void HidePlanetInfobox();

@@ -7,8 +7,7 @@ IMPLEMENT_CLASS(ASpaceship_Bomber, "/Script/UE4_Orvalis")
 
 void ASpaceship_Bomber::DescribeClass(TClassBuilder<ASpaceship_Bomber>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
-		.Function("Init", &ASpaceship_Bomber::Init, FUNC_None, {"PlanetToOrbit"});
+	Class.Flags(CLASS_Config).Config("Game").Function("Init", &ASpaceship_Bomber::Init, FUNC_None, {"PlanetToOrbit"});
 }
 
 void ASpaceship_Bomber::Init(APlanet* PlanetToOrbit)

@@ -7,7 +7,8 @@ IMPLEMENT_CLASS(ASpaceship_Constructor, "/Script/UE4_Orvalis")
 
 void ASpaceship_Constructor::DescribeClass(TClassBuilder<ASpaceship_Constructor>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Function("Init", &ASpaceship_Constructor::Init, FUNC_None, {"PlanetToOrbit"});
 }
 

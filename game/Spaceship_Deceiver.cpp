@@ -7,8 +7,7 @@ IMPLEMENT_CLASS(ASpaceship_Deceiver, "/Script/UE4_Orvalis")
 
 void ASpaceship_Deceiver::DescribeClass(TClassBuilder<ASpaceship_Deceiver>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
-		.Function("Init", &ASpaceship_Deceiver::Init, FUNC_None, {"PlanetToOrbit"});
+	Class.Flags(CLASS_Config).Config("Game").Function("Init", &ASpaceship_Deceiver::Init, FUNC_None, {"PlanetToOrbit"});
 }
 
 void ASpaceship_Deceiver::Init(APlanet* PlanetToOrbit)

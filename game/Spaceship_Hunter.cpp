@@ -7,8 +7,7 @@ IMPLEMENT_CLASS(ASpaceship_Hunter, "/Script/UE4_Orvalis")
 
 void ASpaceship_Hunter::DescribeClass(TClassBuilder<ASpaceship_Hunter>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
-		.Function("Init", &ASpaceship_Hunter::Init, FUNC_None, {"PlanetToOrbit"});
+	Class.Flags(CLASS_Config).Config("Game").Function("Init", &ASpaceship_Hunter::Init, FUNC_None, {"PlanetToOrbit"});
 }
 
 void ASpaceship_Hunter::Init(APlanet* PlanetToOrbit)

@@ -7,7 +7,8 @@ IMPLEMENT_CLASS(ASpaceship_Scout, "/Script/UE4_Orvalis")
 
 void ASpaceship_Scout::DescribeClass(TClassBuilder<ASpaceship_Scout>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Property("bDidDiscover", &ASpaceship_Scout::bDidDiscover, CPF_Net)
 		.Function("Init", &ASpaceship_Scout::Init, FUNC_None, {"PlanetToOrbit"});
 }

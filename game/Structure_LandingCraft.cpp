@@ -7,7 +7,8 @@ IMPLEMENT_CLASS(AStructure_LandingCraft, "/Script/UE4_Orvalis")
 
 void AStructure_LandingCraft::DescribeClass(TClassBuilder<AStructure_LandingCraft>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Property("SabotagedUnit", &AStructure_LandingCraft::SabotagedUnit)
 		.Function("Init", &AStructure_LandingCraft::Init, FUNC_None, {"PlanetToOrbit"});
 }

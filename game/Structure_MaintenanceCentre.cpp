@@ -7,7 +7,8 @@ IMPLEMENT_CLASS(AStructure_MaintenanceCentre, "/Script/UE4_Orvalis")
 
 void AStructure_MaintenanceCentre::DescribeClass(TClassBuilder<AStructure_MaintenanceCentre>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Function("Init", &AStructure_MaintenanceCentre::Init, FUNC_None, {"PlanetToOrbit"});
 }
 

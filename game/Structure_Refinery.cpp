@@ -7,7 +7,8 @@ IMPLEMENT_CLASS(AStructure_Refinery, "/Script/UE4_Orvalis")
 
 void AStructure_Refinery::DescribeClass(TClassBuilder<AStructure_Refinery>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Property("ResourceGenerationPerRound", &AStructure_Refinery::ResourceGenerationPerRound)
 		.Function("Init", &AStructure_Refinery::Init, FUNC_None, {"PlanetToOrbit"});
 }

@@ -7,8 +7,7 @@ IMPLEMENT_CLASS(AStructure_Shipyard, "/Script/UE4_Orvalis")
 
 void AStructure_Shipyard::DescribeClass(TClassBuilder<AStructure_Shipyard>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
-		.Function("Init", &AStructure_Shipyard::Init, FUNC_None, {"PlanetToOrbit"});
+	Class.Flags(CLASS_Config).Config("Game").Function("Init", &AStructure_Shipyard::Init, FUNC_None, {"PlanetToOrbit"});
 }
 
 void AStructure_Shipyard::Init(APlanet* PlanetToOrbit)

@@ -7,7 +7,8 @@ IMPLEMENT_CLASS(AStructure_Wormholegenerator, "/Script/UE4_Orvalis")
 
 void AStructure_Wormholegenerator::DescribeClass(TClassBuilder<AStructure_Wormholegenerator>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Function("Init", &AStructure_Wormholegenerator::Init, FUNC_None, {"PlanetToOrbit"});
 }
 

@@ -8,11 +8,11 @@
 #include "game/Hyperroute.h"
 #include "game/JsonParser.h"
 #include "game/MousePlayerController.h"
+#include "game/OrvalisPawn.h"
 #include "game/Orvalis_GameInstance.h"
 #include "game/Orvalis_GameMode.h"
 #include "game/Orvalis_GameState.h"
 #include "game/Orvalis_PlayerState.h"
-#include "game/OrvalisPawn.h"
 #include "game/Planet.h"
 #include "game/Spaceship_Bomber.h"
 #include "game/Spaceship_Constructor.h"
@@ -98,11 +98,12 @@ void RegisterUE4_OrvalisModule(FTypeRegistry& Registry)
 	RegisterEnum(Registry, StaticEnum<PhaseType>());
 	RegisterClass(Registry, AOrvalis_GameState::StaticClass(), true);
 	RegisterClass(Registry, AOrvalis_PlayerState::StaticClass());
-	for (UClass* Class : {ASpaceship::StaticClass(), ASpaceship_Bomber::StaticClass(), ASpaceship_Constructor::StaticClass(),
-			 ASpaceship_Deceiver::StaticClass(), ASpaceship_Hunter::StaticClass(), ASpaceship_Scout::StaticClass(),
-			 AStructure::StaticClass(), AStructure_LandingCraft::StaticClass(), AStructure_MaintenanceCentre::StaticClass(),
-			 AStructure_Refinery::StaticClass(), AStructure_Shipyard::StaticClass(), AStructure_Wormholegenerator::StaticClass(),
-			 AUE4_OrvalisGameModeBase::StaticClass()})
+	for (UClass* Class : {ASpaceship::StaticClass(), ASpaceship_Bomber::StaticClass(),
+			 ASpaceship_Constructor::StaticClass(), ASpaceship_Deceiver::StaticClass(),
+			 ASpaceship_Hunter::StaticClass(), ASpaceship_Scout::StaticClass(), AStructure::StaticClass(),
+			 AStructure_LandingCraft::StaticClass(), AStructure_MaintenanceCentre::StaticClass(),
+			 AStructure_Refinery::StaticClass(), AStructure_Shipyard::StaticClass(),
+			 AStructure_Wormholegenerator::StaticClass(), AUE4_OrvalisGameModeBase::StaticClass()})
 	{
 		RegisterClass(Registry, Class);
 	}

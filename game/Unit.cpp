@@ -51,7 +51,8 @@ void AUnit::DescribeClass(TClassBuilder<AUnit>& Class)
 	// Moves, docks and undocks are a player's orders and their outcome: they must arrive, and arrive once.
 	constexpr uint32 OrderCall = ServerCall | FUNC_NetReliable;
 	constexpr uint32 MulticastCall = FUNC_NetMulticast | FUNC_NetValidate | FUNC_NetReliable;
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Property("Root", &AUnit::Root, CPF_VisibleAnywhere)
 		.Property("LowestPoint", &AUnit::LowestPoint, CPF_VisibleAnywhere)
 		.Property("FacingDirection", &AUnit::FacingDirection, CPF_VisibleAnywhere)
@@ -110,8 +111,10 @@ void AUnit::DescribeClass(TClassBuilder<AUnit>& Class)
 		.Function("EnterOrbit", &AUnit::EnterOrbit, FUNC_None, {"localTargetPlanet"})
 		.Function("UndockFromPlanet", &AUnit::UndockFromPlanet)
 		.Event("HideUnitInfobox", FUNC_BlueprintCallable)
-		.RemoteCall("Net_DockToPlanet", &AUnit::Net_DockToPlanet_Implementation, MulticastCall, &AUnit::Net_DockToPlanet_Validate, {"Socket"})
-		.RemoteCall("Net_UndockFromPlanet", &AUnit::Net_UndockFromPlanet_Implementation, MulticastCall, &AUnit::Net_UndockFromPlanet_Validate)
+		.RemoteCall("Net_DockToPlanet", &AUnit::Net_DockToPlanet_Implementation, MulticastCall,
+			&AUnit::Net_DockToPlanet_Validate, {"Socket"})
+		.RemoteCall("Net_UndockFromPlanet", &AUnit::Net_UndockFromPlanet_Implementation, MulticastCall,
+			&AUnit::Net_UndockFromPlanet_Validate)
 		.Event<bool>("PlayActiveSound", FUNC_BlueprintCallable, {"bLive"})
 		.Event("PlayCollapseSound", FUNC_BlueprintCallable)
 		.Event("PlayConstructionSound", FUNC_BlueprintCallable)
@@ -123,9 +126,12 @@ void AUnit::DescribeClass(TClassBuilder<AUnit>& Class)
 		.Event("PlayTravelWormholeSound", FUNC_BlueprintCallable)
 		.Event<bool>("PlayTravelingSound", FUNC_BlueprintCallable, {"bLive"})
 		.Event<bool>("PlayUndockingSound", FUNC_BlueprintCallable, {"bLive"})
-		.RemoteCall("Server_DockToPlanet", &AUnit::Server_DockToPlanet_Implementation, OrderCall, &AUnit::Server_DockToPlanet_Validate, {"Socket"})
-		.RemoteCall("Server_EnterOrbit", &AUnit::Server_EnterOrbit_Implementation, OrderCall, &AUnit::Server_EnterOrbit_Validate, {"localTargetPlanet"})
-		.RemoteCall("Server_UndockFromPlanet", &AUnit::Server_UndockFromPlanet_Implementation, OrderCall, &AUnit::Server_UndockFromPlanet_Validate)
+		.RemoteCall("Server_DockToPlanet", &AUnit::Server_DockToPlanet_Implementation, OrderCall,
+			&AUnit::Server_DockToPlanet_Validate, {"Socket"})
+		.RemoteCall("Server_EnterOrbit", &AUnit::Server_EnterOrbit_Implementation, OrderCall,
+			&AUnit::Server_EnterOrbit_Validate, {"localTargetPlanet"})
+		.RemoteCall("Server_UndockFromPlanet", &AUnit::Server_UndockFromPlanet_Implementation, OrderCall,
+			&AUnit::Server_UndockFromPlanet_Validate)
 		.Event("ShowUnitInfobox", FUNC_BlueprintCallable)
 		.Event("StopTravelingSound", FUNC_BlueprintCallable);
 }
@@ -256,7 +262,8 @@ void AUnit::TestLineOfSight()
 		return;
 	}
 	FHitResult Hit;
-	if (!World->LineTraceSingleByChannel(Hit, LowestPoint->GetComponentLocation(), TargetPlanet->K2_GetActorLocation(), ECC_WorldStatic))
+	if (!World->LineTraceSingleByChannel(
+			Hit, LowestPoint->GetComponentLocation(), TargetPlanet->K2_GetActorLocation(), ECC_WorldStatic))
 	{
 		return;
 	}
@@ -274,7 +281,8 @@ void AUnit::TravelStep(float DeltaSeconds)
 {
 	const FVector Target = TargetPlanet->K2_GetActorLocation();
 	const FVector Here = GetActorLocation();
-	Rotation = UKismetMathLibrary::RInterpTo(GetActorRotation(), UKismetMathLibrary::MakeRotFromX(Target - Here), DeltaSeconds, RotateSpeed);
+	Rotation = UKismetMathLibrary::RInterpTo(
+		GetActorRotation(), UKismetMathLibrary::MakeRotFromX(Target - Here), DeltaSeconds, RotateSpeed);
 	Location = UKismetMathLibrary::VInterpTo(Here, Target, DeltaSeconds, TravellingSpeed);
 	SetActorLocationAndRotation(Location, Rotation);
 }
@@ -323,7 +331,8 @@ void AUnit::EnterOrbit(APlanet* localTargetPlanet)
 
 void AUnit::ReportJourneyToFirstPlayer()
 {
-	if (AMousePlayerController* FirstPlayer = Cast<AMousePlayerController>(UGameplayStatics::GetPlayerController(this, 0)))
+	if (AMousePlayerController* FirstPlayer =
+			Cast<AMousePlayerController>(UGameplayStatics::GetPlayerController(this, 0)))
 	{
 		FirstPlayer->TravelSoundParticle();
 	}
@@ -488,17 +497,59 @@ bool AUnit::Net_UndockFromPlanet_Validate()
 	return true;
 }
 
-void AUnit::HideUnitInfobox() { ProcessEventByName(NAME_HideUnitInfobox); }
-void AUnit::PlayActiveSound(bool bLive) { ProcessEventByName(NAME_PlayActiveSound, bLive); }
-void AUnit::PlayCollapseSound() { ProcessEventByName(NAME_PlayCollapseSound); }
-void AUnit::PlayConstructionSound() { ProcessEventByName(NAME_PlayConstructionSound); }
-void AUnit::PlayDestroyedSound() { ProcessEventByName(NAME_PlayDestroyedSound); }
-void AUnit::PlayDiscoveredSound() { ProcessEventByName(NAME_PlayDiscoveredSound); }
-void AUnit::PlayDockingSound(bool bLive) { ProcessEventByName(NAME_PlayDockingSound, bLive); }
-void AUnit::PlayPassiveSound() { ProcessEventByName(NAME_PlayPassiveSound); }
-void AUnit::PlayStandardSound() { ProcessEventByName(NAME_PlayStandardSound); }
-void AUnit::PlayTravelWormholeSound() { ProcessEventByName(NAME_PlayTravelWormholeSound); }
-void AUnit::PlayTravelingSound(bool bLive) { ProcessEventByName(NAME_PlayTravelingSound, bLive); }
-void AUnit::PlayUndockingSound(bool bLive) { ProcessEventByName(NAME_PlayUndockingSound, bLive); }
-void AUnit::ShowUnitInfobox() { ProcessEventByName(NAME_ShowUnitInfobox); }
-void AUnit::StopTravelingSound() { ProcessEventByName(NAME_StopTravelingSound); }
+void AUnit::HideUnitInfobox()
+{
+	ProcessEventByName(NAME_HideUnitInfobox);
+}
+void AUnit::PlayActiveSound(bool bLive)
+{
+	ProcessEventByName(NAME_PlayActiveSound, bLive);
+}
+void AUnit::PlayCollapseSound()
+{
+	ProcessEventByName(NAME_PlayCollapseSound);
+}
+void AUnit::PlayConstructionSound()
+{
+	ProcessEventByName(NAME_PlayConstructionSound);
+}
+void AUnit::PlayDestroyedSound()
+{
+	ProcessEventByName(NAME_PlayDestroyedSound);
+}
+void AUnit::PlayDiscoveredSound()
+{
+	ProcessEventByName(NAME_PlayDiscoveredSound);
+}
+void AUnit::PlayDockingSound(bool bLive)
+{
+	ProcessEventByName(NAME_PlayDockingSound, bLive);
+}
+void AUnit::PlayPassiveSound()
+{
+	ProcessEventByName(NAME_PlayPassiveSound);
+}
+void AUnit::PlayStandardSound()
+{
+	ProcessEventByName(NAME_PlayStandardSound);
+}
+void AUnit::PlayTravelWormholeSound()
+{
+	ProcessEventByName(NAME_PlayTravelWormholeSound);
+}
+void AUnit::PlayTravelingSound(bool bLive)
+{
+	ProcessEventByName(NAME_PlayTravelingSound, bLive);
+}
+void AUnit::PlayUndockingSound(bool bLive)
+{
+	ProcessEventByName(NAME_PlayUndockingSound, bLive);
+}
+void AUnit::ShowUnitInfobox()
+{
+	ProcessEventByName(NAME_ShowUnitInfobox);
+}
+void AUnit::StopTravelingSound()
+{
+	ProcessEventByName(NAME_StopTravelingSound);
+}

@@ -14,8 +14,8 @@ class APlanet;
 class APlayerController;
 
 // The kind of a unit, set by the concrete class's Init.
-DECLARE_ENUM(UnitType, Type_Hunter, Type_Bomber, Type_Constructor, Type_Deceiver, Type_Scout, Type_Refinery, Type_Shipyard,
-	Type_LandingCraft, Type_Maintenance, Type_Wormholegen)
+DECLARE_ENUM(UnitType, Type_Hunter, Type_Bomber, Type_Constructor, Type_Deceiver, Type_Scout, Type_Refinery,
+	Type_Shipyard, Type_LandingCraft, Type_Maintenance, Type_Wormholegen)
 // How far a unit sees.
 DECLARE_ENUM(SensorStyle, Standard, Basic, Extended)
 

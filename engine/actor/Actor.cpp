@@ -161,7 +161,8 @@ bool AActor::SetActorRotation(const FRotator& NewRotation, ETeleportType)
 	return true;
 }
 
-bool AActor::SetActorLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, bool, FHitResult*, ETeleportType)
+bool AActor::SetActorLocationAndRotation(
+	const FVector& NewLocation, const FRotator& NewRotation, bool, FHitResult*, ETeleportType)
 {
 	if (!RootComponent)
 	{
@@ -187,7 +188,8 @@ void AActor::SetActorTransform(const FTransform& NewTransform)
 	}
 }
 
-void AActor::AddActorLocalOffset(const FVector& DeltaLocation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
+void AActor::AddActorLocalOffset(
+	const FVector& DeltaLocation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	if (RootComponent)
 	{

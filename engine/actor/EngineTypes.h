@@ -23,10 +23,24 @@ enum ENetMode : uint8
 	NM_Client,
 };
 
-enum class ETeleportType : uint8 { None, TeleportPhysics, ResetPhysics };
+enum class ETeleportType : uint8
+{
+	None,
+	TeleportPhysics,
+	ResetPhysics
+};
 
-enum class EAttachmentRule : uint8 { KeepRelative, KeepWorld, SnapToTarget };
-enum class EDetachmentRule : uint8 { KeepRelative, KeepWorld };
+enum class EAttachmentRule : uint8
+{
+	KeepRelative,
+	KeepWorld,
+	SnapToTarget
+};
+enum class EDetachmentRule : uint8
+{
+	KeepRelative,
+	KeepWorld
+};
 
 struct FAttachmentTransformRules
 {
@@ -52,7 +66,11 @@ struct FDetachmentTransformRules
 	static const FDetachmentTransformRules KeepWorldTransform;
 };
 
-enum class ESpawnActorCollisionHandlingMethod : uint8 { Undefined, AlwaysSpawn };
+enum class ESpawnActorCollisionHandlingMethod : uint8
+{
+	Undefined,
+	AlwaysSpawn
+};
 
 struct FActorSpawnParameters
 {
@@ -66,6 +84,18 @@ struct FActorSpawnParameters
 	bool bDeferBeginPlay = false;
 };
 
-enum EInputEvent : uint8 { IE_Pressed, IE_Released, IE_Repeat, IE_DoubleClick, IE_Axis };
+enum EInputEvent : uint8
+{
+	IE_Pressed,
+	IE_Released,
+	IE_Repeat,
+	IE_DoubleClick,
+	IE_Axis
+};
 
-enum ETravelType : uint8 { TRAVEL_Absolute, TRAVEL_Partial, TRAVEL_Relative };
+enum ETravelType : uint8
+{
+	TRAVEL_Absolute,
+	TRAVEL_Partial,
+	TRAVEL_Relative
+};

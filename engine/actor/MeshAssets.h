@@ -32,5 +32,9 @@ struct FMeshAsset
 	}
 };
 
-struct UStaticMesh : FMeshAsset {};
-struct USkeletalMesh : FMeshAsset {};
+struct UStaticMesh : FMeshAsset
+{
+};
+struct USkeletalMesh : FMeshAsset
+{
+};

@@ -13,9 +13,9 @@ namespace
 {
 bool SameProxy(const FCollisionProxy* Old, const FCollisionProxy& New)
 {
-	return Old && Old->Center == New.Center && Old->Radius == New.Radius && Old->ObjectType == New.ObjectType
-		&& std::memcmp(&Old->Responses, &New.Responses, sizeof(New.Responses)) == 0 && Old->Enabled == New.Enabled
-		&& Old->bGenerateOverlapEvents == New.bGenerateOverlapEvents && Old->Owner == New.Owner;
+	return Old && Old->Center == New.Center && Old->Radius == New.Radius && Old->ObjectType == New.ObjectType &&
+		std::memcmp(&Old->Responses, &New.Responses, sizeof(New.Responses)) == 0 && Old->Enabled == New.Enabled &&
+		Old->bGenerateOverlapEvents == New.bGenerateOverlapEvents && Old->Owner == New.Owner;
 }
 }
 

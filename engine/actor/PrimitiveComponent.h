@@ -10,8 +10,10 @@
 class UPrimitiveComponent;
 class UWorld;
 
-using FComponentBeginOverlapSignature = TDynamicMulticastDelegate<UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool, const FHitResult&>;
-using FComponentEndOverlapSignature = TDynamicMulticastDelegate<UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32>;
+using FComponentBeginOverlapSignature =
+	TDynamicMulticastDelegate<UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool, const FHitResult&>;
+using FComponentEndOverlapSignature =
+	TDynamicMulticastDelegate<UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32>;
 
 // A component that collides: a simple sphere in its world's collision scene, with the engine's channel rules.
 // Moving it (or anything it is attached to) reports the overlaps it begins and ends.
@@ -26,7 +28,10 @@ public:
 	FName GetCollisionProfileName() const { return CollisionProfileName; }
 	void SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse NewResponse);
 	void SetCollisionResponseToAllChannels(ECollisionResponse NewResponse);
-	ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return Responses.GetResponse(Channel); }
+	ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const
+	{
+		return Responses.GetResponse(Channel);
+	}
 	void SetCollisionObjectType(ECollisionChannel Channel);
 	ECollisionChannel GetCollisionObjectType() const { return ObjectType; }
 	void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents);
@@ -37,7 +42,10 @@ public:
 	float GetScaledSphereRadius() const;
 
 	const TArray<UPrimitiveComponent*>& GetOverlappingComponents() const { return OverlappingComponents; }
-	bool IsOverlappingComponent(const UPrimitiveComponent* Other) const { return OverlappingComponents.Contains(const_cast<UPrimitiveComponent*>(Other)); }
+	bool IsOverlappingComponent(const UPrimitiveComponent* Other) const
+	{
+		return OverlappingComponents.Contains(const_cast<UPrimitiveComponent*>(Other));
+	}
 	FCollisionProxyId GetCollisionProxyId() const { return ProxyId; }
 
 	FComponentBeginOverlapSignature OnComponentBeginOverlap;

@@ -23,7 +23,8 @@ void USceneComponent::SetupAttachment(USceneComponent* Parent, FName SocketName)
 	InvalidateComponentTransform();
 }
 
-bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName)
+bool USceneComponent::AttachToComponent(
+	USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName)
 {
 	for (USceneComponent* Up = Parent; Up; Up = Up->AttachParent)
 	{
@@ -48,8 +49,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 
 	const FTransform Socket = Parent->GetSocketTransform(SocketName);
 	const FTransform KeptWorld = World.GetRelativeTransform(Socket);
-	const auto Pick = [](EAttachmentRule Rule, auto Relative, auto Kept, auto Snapped)
-	{
+	const auto Pick = [](EAttachmentRule Rule, auto Relative, auto Kept, auto Snapped) {
 		return Rule == EAttachmentRule::KeepRelative ? Relative : Rule == EAttachmentRule::KeepWorld ? Kept : Snapped;
 	};
 	RelativeLocation = Pick(Rules.LocationRule, RelativeLocation, KeptWorld.GetLocation(), FVector::ZeroVector);
@@ -160,7 +160,8 @@ FTransform USceneComponent::GetComponentTransform() const
 {
 	if (!bComponentTransformValid)
 	{
-		CachedComponentTransform = AttachParent ? GetRelativeTransform() * GetParentTransform() : GetRelativeTransform();
+		CachedComponentTransform =
+			AttachParent ? GetRelativeTransform() * GetParentTransform() : GetRelativeTransform();
 		bComponentTransformValid = true;
 	}
 	return CachedComponentTransform;
@@ -212,7 +213,8 @@ void USceneComponent::SetWorldTransformKeepingScale(const FVector& Location, con
 		SetRelativeLocationAndRotation(Location, Rotation);
 		return;
 	}
-	const FTransform Relative = FTransform(Rotation, Location, GetComponentScale()).GetRelativeTransform(GetParentTransform());
+	const FTransform Relative =
+		FTransform(Rotation, Location, GetComponentScale()).GetRelativeTransform(GetParentTransform());
 	SetRelativeLocationAndRotation(Relative.GetLocation(), Relative.Rotator());
 }
 
@@ -240,7 +242,8 @@ void USceneComponent::SetWorldScale3D(const FVector& NewScale)
 	}
 	const FVector ParentScale = GetParentTransform().GetScale3D();
 	const auto Divide = [](float A, float B) { return B != 0.0f ? A / B : 0.0f; };
-	SetRelativeScale3D(FVector(Divide(NewScale.X, ParentScale.X), Divide(NewScale.Y, ParentScale.Y), Divide(NewScale.Z, ParentScale.Z)));
+	SetRelativeScale3D(FVector(
+		Divide(NewScale.X, ParentScale.X), Divide(NewScale.Y, ParentScale.Y), Divide(NewScale.Z, ParentScale.Z)));
 }
 
 void USceneComponent::SetWorldTransform(const FTransform& NewTransform)

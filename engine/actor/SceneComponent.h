@@ -6,7 +6,12 @@
 
 struct FHitResult;
 
-enum ERelativeTransformSpace : uint8 { RTS_World, RTS_Actor, RTS_Component };
+enum ERelativeTransformSpace : uint8
+{
+	RTS_World,
+	RTS_Actor,
+	RTS_Component
+};
 
 // A component with a place: a transform relative to its parent, and children attached to it.
 class USceneComponent : public UActorComponent
@@ -15,7 +20,8 @@ class USceneComponent : public UActorComponent
 public:
 	// Attachment made in a constructor, before the component is registered.
 	void SetupAttachment(USceneComponent* Parent, FName SocketName = NAME_None);
-	bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName = NAME_None);
+	bool AttachToComponent(
+		USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName = NAME_None);
 	void DetachFromComponent(const FDetachmentTransformRules& Rules);
 	USceneComponent* GetAttachParent() const { return AttachParent; }
 	FName GetAttachSocketName() const { return AttachSocketName; }
@@ -25,13 +31,16 @@ public:
 	FRotator GetRelativeRotation() const { return RelativeRotation; }
 	FVector GetRelativeScale3D() const { return RelativeScale3D; }
 	FTransform GetRelativeTransform() const;
-	void SetRelativeLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
-	void SetRelativeRotation(const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeRotation(const FRotator& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
 	void SetRelativeLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
 	void SetRelativeScale3D(const FVector& NewScale);
 	void SetRelativeTransform(const FTransform& NewTransform);
 	// Moves by an offset in the component's own frame (its relative rotation, not its scale).
-	void AddLocalOffset(const FVector& DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void AddLocalOffset(const FVector& DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
 
 	FTransform GetComponentTransform() const;
 	// A root's place is its relative one: no rotation needs building for it.

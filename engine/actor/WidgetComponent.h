@@ -2,7 +2,11 @@
 
 #include "engine/actor/PrimitiveComponent.h"
 
-enum class EWidgetSpace : uint8 { World, Screen };
+enum class EWidgetSpace : uint8
+{
+	World,
+	Screen
+};
 
 // Places a user-interface widget of the content in the world or on the screen. Headless, it only keeps its settings.
 class UWidgetComponent : public UPrimitiveComponent

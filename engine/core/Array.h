@@ -21,9 +21,15 @@ struct FBoolSlot
 static_assert(sizeof(FBoolSlot) == sizeof(bool));
 
 template <class T>
-struct TStorage { using Type = T; };
+struct TStorage
+{
+	using Type = T;
+};
 template <>
-struct TStorage<bool> { using Type = FBoolSlot; };
+struct TStorage<bool>
+{
+	using Type = FBoolSlot;
+};
 }
 
 // The engine's dynamic array. Add appends even when the item is there; Remove takes out every occurrence and keeps
@@ -43,22 +49,46 @@ public:
 	bool IsEmpty() const { return Items.empty(); }
 	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Num(); }
 
-	T& operator[](int32 Index) { ENGINE_CHECK(IsValidIndex(Index)); return GetData()[Index]; }
-	const T& operator[](int32 Index) const { ENGINE_CHECK(IsValidIndex(Index)); return GetData()[Index]; }
+	T& operator[](int32 Index)
+	{
+		ENGINE_CHECK(IsValidIndex(Index));
+		return GetData()[Index];
+	}
+	const T& operator[](int32 Index) const
+	{
+		ENGINE_CHECK(IsValidIndex(Index));
+		return GetData()[Index];
+	}
 	T& Last(int32 IndexFromEnd = 0) { return (*this)[Num() - 1 - IndexFromEnd]; }
 	const T& Last(int32 IndexFromEnd = 0) const { return (*this)[Num() - 1 - IndexFromEnd]; }
 
-	int32 Add(const T& Item) { Items.push_back(Item); return Num() - 1; }
-	int32 Add(T&& Item) { Items.push_back(std::move(Item)); return Num() - 1; }
+	int32 Add(const T& Item)
+	{
+		Items.push_back(Item);
+		return Num() - 1;
+	}
+	int32 Add(T&& Item)
+	{
+		Items.push_back(std::move(Item));
+		return Num() - 1;
+	}
 	template <class... TArgs>
-	int32 Emplace(TArgs&&... Args) { Items.emplace_back(std::forward<TArgs>(Args)...); return Num() - 1; }
+	int32 Emplace(TArgs&&... Args)
+	{
+		Items.emplace_back(std::forward<TArgs>(Args)...);
+		return Num() - 1;
+	}
 	int32 AddUnique(const T& Item)
 	{
 		const int32 Existing = Find(Item);
 		return Existing != INDEX_NONE ? Existing : Add(Item);
 	}
 	void Append(const TArray& Other) { Items.insert(Items.end(), Other.Items.begin(), Other.Items.end()); }
-	void Insert(const T& Item, int32 Index) { ENGINE_CHECK(Index >= 0 && Index <= Num()); Items.insert(Items.begin() + Index, Item); }
+	void Insert(const T& Item, int32 Index)
+	{
+		ENGINE_CHECK(Index >= 0 && Index <= Num());
+		Items.insert(Items.begin() + Index, Item);
+	}
 
 	int32 Remove(const T& Item)
 	{
@@ -84,23 +114,46 @@ public:
 	}
 	void Empty() { Items.clear(); }
 	void Reset() { Items.clear(); }
-	void SetNum(int32 NewNum) { ENGINE_CHECK(NewNum >= 0); Items.resize(static_cast<size_t>(NewNum)); }
+	void SetNum(int32 NewNum)
+	{
+		ENGINE_CHECK(NewNum >= 0);
+		Items.resize(static_cast<size_t>(NewNum));
+	}
 	void Init(const T& Value, int32 Count) { Items.assign(static_cast<size_t>(Count), Value); }
 	void Reserve(int32 Count) { Items.reserve(static_cast<size_t>(Count)); }
-	T Pop() { T Item = std::move(Last()); Items.pop_back(); return Item; }
-	void Swap(int32 A, int32 B) { ENGINE_CHECK(IsValidIndex(A) && IsValidIndex(B)); std::swap(Items[size_t(A)], Items[size_t(B)]); }
+	T Pop()
+	{
+		T Item = std::move(Last());
+		Items.pop_back();
+		return Item;
+	}
+	void Swap(int32 A, int32 B)
+	{
+		ENGINE_CHECK(IsValidIndex(A) && IsValidIndex(B));
+		std::swap(Items[size_t(A)], Items[size_t(B)]);
+	}
 
 	int32 Find(const T& Item) const
 	{
 		const auto It = std::find(begin(), end(), Item);
 		return It == end() ? INDEX_NONE : static_cast<int32>(It - begin());
 	}
-	bool Find(const T& Item, int32& OutIndex) const { OutIndex = Find(Item); return OutIndex != INDEX_NONE; }
+	bool Find(const T& Item, int32& OutIndex) const
+	{
+		OutIndex = Find(Item);
+		return OutIndex != INDEX_NONE;
+	}
 	bool Contains(const T& Item) const { return Find(Item) != INDEX_NONE; }
 	template <class TPredicate>
-	bool ContainsByPredicate(TPredicate Predicate) const { return std::any_of(begin(), end(), Predicate); }
+	bool ContainsByPredicate(TPredicate Predicate) const
+	{
+		return std::any_of(begin(), end(), Predicate);
+	}
 	template <class TPredicate>
-	void Sort(TPredicate Predicate) { std::stable_sort(begin(), end(), Predicate); }
+	void Sort(TPredicate Predicate)
+	{
+		std::stable_sort(begin(), end(), Predicate);
+	}
 
 	friend bool operator==(const TArray& A, const TArray& B) { return A.Items == B.Items; }
 

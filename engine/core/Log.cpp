@@ -76,5 +76,6 @@ void FEngineLog::Write(ELogVerbosity Verbosity, const std::string& Line)
 
 bool FEngineLog::Contains(const std::string& Fragment) const
 {
-	return std::any_of(History.begin(), History.end(), [&](const std::string& L) { return L.find(Fragment) != std::string::npos; });
+	return std::any_of(
+		History.begin(), History.end(), [&](const std::string& L) { return L.find(Fragment) != std::string::npos; });
 }

@@ -8,9 +8,18 @@
 #include <memory>
 #include <string>
 
-namespace spdlog { class logger; }
+namespace spdlog
+{
+class logger;
+}
 
-enum class ELogVerbosity : uint8 { Verbose, Log, Warning, Error };
+enum class ELogVerbosity : uint8
+{
+	Verbose,
+	Log,
+	Warning,
+	Error
+};
 
 // One machine's engine log. The game's code never logs; the engine reports here what it refused or could not do.
 // The most recent lines are kept so that tests can see what was reported.
@@ -21,11 +30,20 @@ public:
 	~FEngineLog();
 
 	template <class... TArgs>
-	void Log(fmt::format_string<TArgs...> Format, TArgs&&... Args) { Write(ELogVerbosity::Log, fmt::format(Format, std::forward<TArgs>(Args)...)); }
+	void Log(fmt::format_string<TArgs...> Format, TArgs&&... Args)
+	{
+		Write(ELogVerbosity::Log, fmt::format(Format, std::forward<TArgs>(Args)...));
+	}
 	template <class... TArgs>
-	void Warning(fmt::format_string<TArgs...> Format, TArgs&&... Args) { Write(ELogVerbosity::Warning, fmt::format(Format, std::forward<TArgs>(Args)...)); }
+	void Warning(fmt::format_string<TArgs...> Format, TArgs&&... Args)
+	{
+		Write(ELogVerbosity::Warning, fmt::format(Format, std::forward<TArgs>(Args)...));
+	}
 	template <class... TArgs>
-	void Error(fmt::format_string<TArgs...> Format, TArgs&&... Args) { Write(ELogVerbosity::Error, fmt::format(Format, std::forward<TArgs>(Args)...)); }
+	void Error(fmt::format_string<TArgs...> Format, TArgs&&... Args)
+	{
+		Write(ELogVerbosity::Error, fmt::format(Format, std::forward<TArgs>(Args)...));
+	}
 
 	void Write(ELogVerbosity Verbosity, const std::string& Line);
 	// Lines below this verbosity are kept in the history but not printed.
@@ -53,5 +71,8 @@ private:
 template <>
 struct fmt::formatter<FString> : fmt::formatter<std::string>
 {
-	auto format(const FString& S, format_context& Ctx) const { return fmt::formatter<std::string>::format(S.ToStdString(), Ctx); }
+	auto format(const FString& S, format_context& Ctx) const
+	{
+		return fmt::formatter<std::string>::format(S.ToStdString(), Ctx);
+	}
 };

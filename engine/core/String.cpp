@@ -95,7 +95,8 @@ FString FString::TrimStartAndEnd() const
 FString FString::ToLower() const
 {
 	std::string Out = Data;
-	std::transform(Out.begin(), Out.end(), Out.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+	std::transform(
+		Out.begin(), Out.end(), Out.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
 	return FString(std::move(Out));
 }
 

@@ -40,11 +40,31 @@ public:
 	bool IsEmpty() const { return Data.empty(); }
 	void Empty() { Data.clear(); }
 
-	FString& operator+=(const FString& Other) { Data += Other.Data; return *this; }
-	FString& operator+=(const char* Other) { Data += Other; return *this; }
-	FString& operator+=(char Other) { Data += Other; return *this; }
-	friend FString operator+(FString A, const FString& B) { A += B; return A; }
-	friend FString operator+(FString A, const char* B) { A += B; return A; }
+	FString& operator+=(const FString& Other)
+	{
+		Data += Other.Data;
+		return *this;
+	}
+	FString& operator+=(const char* Other)
+	{
+		Data += Other;
+		return *this;
+	}
+	FString& operator+=(char Other)
+	{
+		Data += Other;
+		return *this;
+	}
+	friend FString operator+(FString A, const FString& B)
+	{
+		A += B;
+		return A;
+	}
+	friend FString operator+(FString A, const char* B)
+	{
+		A += B;
+		return A;
+	}
 	friend FString operator+(const char* A, const FString& B) { return FString(A) += B; }
 
 	friend bool operator==(const FString& A, const FString& B) { return A.Data == B.Data; }

@@ -26,7 +26,8 @@ public:
 	// The same text: shared, or with the same namespace, key and source.
 	friend bool operator==(const FText& A, const FText& B)
 	{
-		return A.IdenticalTo(B) || (A.ToString() == B.ToString() && A.GetNamespace() == B.GetNamespace() && A.GetKey() == B.GetKey());
+		return A.IdenticalTo(B) ||
+			(A.ToString() == B.ToString() && A.GetNamespace() == B.GetNamespace() && A.GetKey() == B.GetKey());
 	}
 
 	friend std::ostream& operator<<(std::ostream& Out, const FText& T) { return Out << T.ToString(); }

@@ -60,7 +60,9 @@ bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename)
 		Log.Warning("LoadFileToString: cannot open '{}': {}", Filename, ErrnoMessage());
 		return false;
 	}
-	struct stat Info {};
+	struct stat Info
+	{
+	};
 	if (fstat(fileno(File.get()), &Info) != 0 || !S_ISREG(Info.st_mode))
 	{
 		Log.Warning("LoadFileToString: '{}' is not a regular file", Filename);
@@ -68,14 +70,16 @@ bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename)
 	}
 	if (Info.st_size > MaxLoadFileSize)
 	{
-		Log.Warning("LoadFileToString: '{}' is {} bytes, over the limit of {}", Filename, static_cast<int64>(Info.st_size), MaxLoadFileSize);
+		Log.Warning("LoadFileToString: '{}' is {} bytes, over the limit of {}", Filename,
+			static_cast<int64>(Info.st_size), MaxLoadFileSize);
 		return false;
 	}
 	std::string Bytes;
 	Bytes.reserve(static_cast<size_t>(Info.st_size));
 	if (!ReadBounded(File.get(), MaxLoadFileSize, Bytes))
 	{
-		Log.Warning("LoadFileToString: '{}' grew over the limit of {} bytes while being read", Filename, MaxLoadFileSize);
+		Log.Warning(
+			"LoadFileToString: '{}' grew over the limit of {} bytes while being read", Filename, MaxLoadFileSize);
 		return false;
 	}
 	if (std::ferror(File.get()))

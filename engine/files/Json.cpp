@@ -81,7 +81,8 @@ bool FJsonObject::TryGetNumberField(const FString& FieldName, int32& OutNumber) 
 {
 	const nlohmann::json* Field = Find(FieldName);
 	int64 Number = 0;
-	if (!Field || !JsonNumberToInteger(*Field, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max(), Number))
+	if (!Field ||
+		!JsonNumberToInteger(*Field, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max(), Number))
 	{
 		return false;
 	}
@@ -169,7 +170,8 @@ bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<>>& Reader, TShar
 	const size_t TooDeep = FindExcessiveNesting(Text, MaxJsonNestingDepth);
 	if (TooDeep != std::string::npos)
 	{
-		return Refuse(*Reader, FString::Printf("document nested deeper than %d levels (at byte %zu)", MaxJsonNestingDepth, TooDeep));
+		return Refuse(*Reader,
+			FString::Printf("document nested deeper than %d levels (at byte %zu)", MaxJsonNestingDepth, TooDeep));
 	}
 	nlohmann::json Parsed;
 	try
@@ -183,7 +185,8 @@ bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<>>& Reader, TShar
 	}
 	if (!Parsed.is_object())
 	{
-		return Refuse(*Reader, FString("the document's root is ") + JsonTypeName(JsonTypeOf(Parsed)) + ", not an object");
+		return Refuse(
+			*Reader, FString("the document's root is ") + JsonTypeName(JsonTypeOf(Parsed)) + ", not an object");
 	}
 	Reader->SetErrorMessage(FString());
 	OutObject = MakeShared<FJsonObject>(std::move(Parsed));

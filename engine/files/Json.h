@@ -5,7 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
-enum class EJson : uint8 { None, Null, String, Number, Boolean, Array, Object };
+enum class EJson : uint8
+{
+	None,
+	Null,
+	String,
+	Number,
+	Boolean,
+	Array,
+	Object
+};
 
 // One parsed JSON object. Member names are exact and case-sensitive; when a document names a member twice, the
 // last one is the one kept.

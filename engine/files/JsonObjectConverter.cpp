@@ -7,8 +7,8 @@
 namespace
 {
 // Origin names the file the JSON came from, when it is known, for the reports.
-bool FillRecord(const FJsonObject& JsonObject, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags, int64 SkipFlags,
-	const std::string& Origin)
+bool FillRecord(const FJsonObject& JsonObject, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags,
+	int64 SkipFlags, const std::string& Origin)
 {
 	FEngineLog& Log = FLogContext::Current();
 	if (!Struct || !OutStruct || !Struct->New || !Struct->CopyValue)
@@ -22,7 +22,8 @@ bool FillRecord(const FJsonObject& JsonObject, const UScriptStruct* Struct, void
 	FJsonPropertyReader Reader(CheckFlags, SkipFlags);
 	if (!Reader.ReadRecord(JsonObject.GetJson(), *Struct, Scratch.get(), FJsonPath{}))
 	{
-		Log.Warning("JsonObjectToUStruct{}: cannot fill {}: {}; left unchanged", Origin, Struct->GetName(), Reader.GetError());
+		Log.Warning(
+			"JsonObjectToUStruct{}: cannot fill {}: {}; left unchanged", Origin, Struct->GetName(), Reader.GetError());
 		return false;
 	}
 	Struct->CopyValue(OutStruct, Scratch.get());
@@ -30,8 +31,8 @@ bool FillRecord(const FJsonObject& JsonObject, const UScriptStruct* Struct, void
 }
 }
 
-bool FJsonObjectConverter::JsonObjectStringToUStruct(const FString& JsonString, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags,
-	int64 SkipFlags)
+bool FJsonObjectConverter::JsonObjectStringToUStruct(
+	const FString& JsonString, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags, int64 SkipFlags)
 {
 	FEngineLog& Log = FLogContext::Current();
 	const std::string Origin = Log.FileOfText(JsonString.ToStdString());
@@ -45,8 +46,8 @@ bool FJsonObjectConverter::JsonObjectStringToUStruct(const FString& JsonString, 
 	return FillRecord(*JsonObject, Struct, OutStruct, CheckFlags, SkipFlags, Origin);
 }
 
-bool FJsonObjectConverter::JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, const UScriptStruct* Struct, void* OutStruct,
-	int64 CheckFlags, int64 SkipFlags)
+bool FJsonObjectConverter::JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, const UScriptStruct* Struct,
+	void* OutStruct, int64 CheckFlags, int64 SkipFlags)
 {
 	if (!JsonObject)
 	{
@@ -56,8 +57,8 @@ bool FJsonObjectConverter::JsonObjectToUStruct(const TSharedRef<FJsonObject>& Js
 	return JsonObjectToUStruct(*JsonObject, Struct, OutStruct, CheckFlags, SkipFlags);
 }
 
-bool FJsonObjectConverter::JsonObjectToUStruct(const FJsonObject& JsonObject, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags,
-	int64 SkipFlags)
+bool FJsonObjectConverter::JsonObjectToUStruct(
+	const FJsonObject& JsonObject, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags, int64 SkipFlags)
 {
 	return FillRecord(JsonObject, Struct, OutStruct, CheckFlags, SkipFlags, JsonObject.Origin);
 }

@@ -16,20 +16,22 @@ class FJsonObjectConverter
 {
 public:
 	template <class OutStructType>
-	static bool JsonObjectStringToUStruct(const FString& JsonString, OutStructType* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0)
+	static bool JsonObjectStringToUStruct(
+		const FString& JsonString, OutStructType* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0)
 	{
 		return JsonObjectStringToUStruct(JsonString, OutStructType::StaticStruct(), OutStruct, CheckFlags, SkipFlags);
 	}
-	static bool JsonObjectStringToUStruct(const FString& JsonString, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags = 0,
-		int64 SkipFlags = 0);
+	static bool JsonObjectStringToUStruct(const FString& JsonString, const UScriptStruct* Struct, void* OutStruct,
+		int64 CheckFlags = 0, int64 SkipFlags = 0);
 
 	template <class OutStructType>
-	static bool JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, OutStructType* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0)
+	static bool JsonObjectToUStruct(
+		const TSharedRef<FJsonObject>& JsonObject, OutStructType* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0)
 	{
 		return JsonObjectToUStruct(JsonObject, OutStructType::StaticStruct(), OutStruct, CheckFlags, SkipFlags);
 	}
-	static bool JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags = 0,
-		int64 SkipFlags = 0);
-	static bool JsonObjectToUStruct(const FJsonObject& JsonObject, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags = 0,
-		int64 SkipFlags = 0);
+	static bool JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, const UScriptStruct* Struct,
+		void* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0);
+	static bool JsonObjectToUStruct(const FJsonObject& JsonObject, const UScriptStruct* Struct, void* OutStruct,
+		int64 CheckFlags = 0, int64 SkipFlags = 0);
 };

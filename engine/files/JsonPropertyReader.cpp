@@ -74,7 +74,8 @@ bool FJsonPropertyReader::ShouldRead(const FProperty& Property) const
 	return (Check == 0 || Property.HasAnyFlags(Check)) && !Property.HasAnyFlags(Skip);
 }
 
-bool FJsonPropertyReader::ReadRecord(const nlohmann::json& Object, const UScriptStruct& Struct, void* Record, const FJsonPath& Path)
+bool FJsonPropertyReader::ReadRecord(
+	const nlohmann::json& Object, const UScriptStruct& Struct, void* Record, const FJsonPath& Path)
 {
 	for (const FProperty* Property : Struct.GetAllProperties())
 	{
@@ -96,7 +97,8 @@ bool FJsonPropertyReader::ReadRecord(const nlohmann::json& Object, const UScript
 	return true;
 }
 
-bool FJsonPropertyReader::ReadValue(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
+bool FJsonPropertyReader::ReadValue(
+	const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
 {
 	const EJson Expected = ExpectedJsonType(Type.Kind);
 	if (Expected == EJson::None)
@@ -126,7 +128,8 @@ bool FJsonPropertyReader::ReadValue(const nlohmann::json& Value, const FProperty
 	}
 }
 
-bool FJsonPropertyReader::ReadScalar(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
+bool FJsonPropertyReader::ReadScalar(
+	const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
 {
 	switch (Type.Kind)
 	{
@@ -136,7 +139,8 @@ bool FJsonPropertyReader::ReadScalar(const nlohmann::json& Value, const FPropert
 	case EPropertyKind::UInt32: return ReadIntegerAs<uint32>(Value, Destination, Path);
 	case EPropertyKind::Int64: return ReadIntegerAs<int64>(Value, Destination, Path);
 	case EPropertyKind::Float:
-		return JsonNumberToFloat(Value, *static_cast<float*>(Destination)) || Fail(Path, "the number is outside the range of a float");
+		return JsonNumberToFloat(Value, *static_cast<float*>(Destination)) ||
+			Fail(Path, "the number is outside the range of a float");
 	case EPropertyKind::Double:
 		return JsonNumberToDouble(Value, *static_cast<double*>(Destination)) || Fail(Path, "the number is not finite");
 	case EPropertyKind::Enum: return ReadEnum(Value, *Type.Enum(), Destination, Path);
@@ -164,8 +168,9 @@ bool FJsonPropertyReader::ReadIntegerAs(const nlohmann::json& Value, void* Desti
 	const int64 Max = static_cast<int64>(std::numeric_limits<T>::max());
 	if (!JsonNumberToInteger(Value, Min, Max, Integer))
 	{
-		return Fail(Path, FString::Printf("expected a whole number from %lld to %lld, found %s", static_cast<long long>(Min),
-			static_cast<long long>(Max), Value.dump().c_str()));
+		return Fail(Path,
+			FString::Printf("expected a whole number from %lld to %lld, found %s", static_cast<long long>(Min),
+				static_cast<long long>(Max), Value.dump().c_str()));
 	}
 	Store(Destination, static_cast<T>(Integer));
 	return true;
@@ -186,7 +191,8 @@ bool FJsonPropertyReader::ReadEnum(const nlohmann::json& Value, UEnum& Enum, voi
 	return Fail(Path, FString("'") + Given + "' names no enumerator of " + Enum.GetFName().ToString());
 }
 
-bool FJsonPropertyReader::ReadArray(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
+bool FJsonPropertyReader::ReadArray(
+	const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path)
 {
 	if (Value.size() > static_cast<size_t>(std::numeric_limits<int32>::max()))
 	{
@@ -198,7 +204,9 @@ bool FJsonPropertyReader::ReadArray(const nlohmann::json& Value, const FProperty
 	for (size_t Index = 0; Index < Value.size(); ++Index)
 	{
 		const nlohmann::json& Element = Value[Index];
-		if (!Element.is_null() && !ReadValue(Element, *Type.Inner, Type.ArrayAt(Destination, static_cast<int32>(Index)), Path.ChildElement(Index)))
+		if (!Element.is_null() &&
+			!ReadValue(
+				Element, *Type.Inner, Type.ArrayAt(Destination, static_cast<int32>(Index)), Path.ChildElement(Index)))
 		{
 			return false;
 		}
@@ -206,8 +214,8 @@ bool FJsonPropertyReader::ReadArray(const nlohmann::json& Value, const FProperty
 	return true;
 }
 
-bool FJsonPropertyReader::ReadFloatComponents(const nlohmann::json& Value, std::initializer_list<std::pair<const char*, float*>> Components,
-	const FJsonPath& Path)
+bool FJsonPropertyReader::ReadFloatComponents(const nlohmann::json& Value,
+	std::initializer_list<std::pair<const char*, float*>> Components, const FJsonPath& Path)
 {
 	for (const auto& [Name, Component] : Components)
 	{

@@ -40,7 +40,8 @@ private:
 	bool ReadIntegerAs(const nlohmann::json& Value, void* Destination, const FJsonPath& Path);
 	bool ReadEnum(const nlohmann::json& Value, UEnum& Enum, void* Destination, const FJsonPath& Path);
 	bool ReadArray(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path);
-	bool ReadFloatComponents(const nlohmann::json& Value, std::initializer_list<std::pair<const char*, float*>> Components, const FJsonPath& Path);
+	bool ReadFloatComponents(const nlohmann::json& Value,
+		std::initializer_list<std::pair<const char*, float*>> Components, const FJsonPath& Path);
 	bool Fail(const FJsonPath& Path, const FString& Reason);
 
 	int64 CheckFlags;

@@ -9,7 +9,8 @@
 FString FPaths::ProjectContentDir()
 {
 	// A configuration value fixed at first use, the same for every machine of the process.
-	static const FString ContentDir = ResolveContentDir(std::getenv(ContentDirEnvironmentVariable), RunningExecutableDir());
+	static const FString ContentDir =
+		ResolveContentDir(std::getenv(ContentDirEnvironmentVariable), RunningExecutableDir());
 	return ContentDir;
 }
 

@@ -8,7 +8,9 @@ IMPLEMENT_CLASS(AController, "/Script/Engine")
 
 void AController::DescribeClass(TClassBuilder<AController>& Class)
 {
-	Class.Property("PlayerState", &AController::PlayerState, CPF_Net | CPF_RepNotify | CPF_BlueprintReadOnly, "OnRep_PlayerState")
+	Class
+		.Property("PlayerState", &AController::PlayerState, CPF_Net | CPF_RepNotify | CPF_BlueprintReadOnly,
+			"OnRep_PlayerState")
 		.Property("Pawn", &AController::Pawn, CPF_Net | CPF_RepNotify, "OnRep_Pawn")
 		.Function("OnRep_PlayerState", &AController::OnRep_PlayerState)
 		.Function("OnRep_Pawn", &AController::OnRep_Pawn);
@@ -25,7 +27,8 @@ void AController::Possess(APawn* InPawn)
 {
 	if (!HasAuthority())
 	{
-		GetLog().Warning("{} cannot possess {} without authority", GetName(), InPawn ? InPawn->GetName() : FString("none"));
+		GetLog().Warning(
+			"{} cannot possess {} without authority", GetName(), InPawn ? InPawn->GetName() : FString("none"));
 		return;
 	}
 	if (Pawn && Pawn != InPawn)

@@ -16,7 +16,10 @@ public:
 	virtual void UnPossess();
 	APawn* GetPawn() const { return Pawn; }
 	template <class T>
-	T* GetPawn() const { return Cast<T>(Pawn); }
+	T* GetPawn() const
+	{
+		return Cast<T>(Pawn);
+	}
 
 	// The player state arrived or changed by replication (clients only).
 	virtual void OnRep_PlayerState();

@@ -6,7 +6,8 @@ IMPLEMENT_CLASS(UEngine, "/Script/Engine")
 
 void UEngine::DescribeClass(TClassBuilder<UEngine>&) {}
 
-void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop, const FVector2D& TextScale)
+void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
+	bool bNewerOnTop, const FVector2D& TextScale)
 {
 	if (Key != -1)
 	{

@@ -11,8 +11,8 @@ class UEngine : public UObject
 public:
 	// Headless, on-screen messages go to the log. A message with a key other than -1 replaces the previous one
 	// with that key.
-	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop = true,
-		const FVector2D& TextScale = FVector2D::UnitVector);
+	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
+		bool bNewerOnTop = true, const FVector2D& TextScale = FVector2D::UnitVector);
 
 	struct FDebugMessage
 	{

@@ -41,7 +41,8 @@ APlayerController* AGameModeBase::Login(UNetConnection* Connection, FString& Out
 	// The controller begins play only once it has its player state, as every login promises.
 	FActorSpawnParameters ControllerParams;
 	ControllerParams.bDeferBeginPlay = true;
-	APlayerController* Controller = GetWorld()->SpawnActor<APlayerController>(ControllerClass, FVector::ZeroVector, FRotator::ZeroRotator, ControllerParams);
+	APlayerController* Controller = GetWorld()->SpawnActor<APlayerController>(
+		ControllerClass, FVector::ZeroVector, FRotator::ZeroRotator, ControllerParams);
 	if (!Controller)
 	{
 		OutError = "the player controller could not be spawned";
@@ -55,7 +56,8 @@ APlayerController* AGameModeBase::Login(UNetConnection* Connection, FString& Out
 	UClass* StateClass = PlayerStateClass ? PlayerStateClass.Get() : APlayerState::StaticClass();
 	FActorSpawnParameters StateParams;
 	StateParams.Owner = Controller;
-	Controller->PlayerState = GetWorld()->SpawnActor<APlayerState>(StateClass, FVector::ZeroVector, FRotator::ZeroRotator, StateParams);
+	Controller->PlayerState =
+		GetWorld()->SpawnActor<APlayerState>(StateClass, FVector::ZeroVector, FRotator::ZeroRotator, StateParams);
 	if (GetWorld()->HasBegunPlay())
 	{
 		Controller->DispatchBeginPlay();
@@ -80,7 +82,8 @@ void AGameModeBase::RestartPlayer(AController* NewPlayer)
 	}
 	FActorSpawnParameters Params;
 	Params.Owner = NewPlayer;
-	if (APawn* Pawn = GetWorld()->SpawnActor<APawn>(DefaultPawnClass.Get(), FVector::ZeroVector, FRotator::ZeroRotator, Params))
+	if (APawn* Pawn =
+			GetWorld()->SpawnActor<APawn>(DefaultPawnClass.Get(), FVector::ZeroVector, FRotator::ZeroRotator, Params))
 	{
 		NewPlayer->Possess(Pawn);
 	}

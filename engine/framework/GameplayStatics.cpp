@@ -45,7 +45,8 @@ AGameStateBase* UGameplayStatics::GetGameState(const UObject* WorldContextObject
 	return World ? World->GetGameState() : nullptr;
 }
 
-void UGameplayStatics::GetAllActorsOfClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, TArray<AActor*>& OutActors)
+void UGameplayStatics::GetAllActorsOfClass(
+	const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, TArray<AActor*>& OutActors)
 {
 	OutActors.Empty();
 	UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;

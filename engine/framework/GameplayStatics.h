@@ -19,5 +19,6 @@ public:
 	static AGameModeBase* GetGameMode(const UObject* WorldContextObject);
 	static AGameStateBase* GetGameState(const UObject* WorldContextObject);
 	// Every live actor of the class in the world, in spawn order.
-	static void GetAllActorsOfClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, TArray<AActor*>& OutActors);
+	static void GetAllActorsOfClass(
+		const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, TArray<AActor*>& OutActors);
 };

@@ -214,7 +214,8 @@ void FMachine::LoadMap(const FURL& Url)
 	World->LevelBeginPlay = Definition.LevelBeginPlay;
 
 	UClass* GameModeClass = Definition.GameModeClass ? Definition.GameModeClass : AGameModeBase::StaticClass();
-	AGameModeBase* GameMode = World->SpawnActor<AGameModeBase>(GameModeClass, FVector::ZeroVector, FRotator::ZeroRotator);
+	AGameModeBase* GameMode =
+		World->SpawnActor<AGameModeBase>(GameModeClass, FVector::ZeroVector, FRotator::ZeroRotator);
 	if (GameMode)
 	{
 		World->SetAuthGameMode(GameMode);

@@ -90,5 +90,6 @@ FURL FURL::Parse(const FString& Text)
 
 bool FURL::HasOption(const FString& Option) const
 {
-	return std::any_of(Options.begin(), Options.end(), [&](const FString& O) { return O == Option || O.StartsWith(Option + "="); });
+	return std::any_of(
+		Options.begin(), Options.end(), [&](const FString& O) { return O == Option || O.StartsWith(Option + "="); });
 }

@@ -120,7 +120,8 @@ float APlayerController::GetViewFieldOfView() const
 	return Camera ? Camera->FieldOfView : 90.0f;
 }
 
-bool APlayerController::GetHitResultUnderCursor(ECollisionChannel TraceChannel, bool bTraceComplex, FHitResult& HitResult) const
+bool APlayerController::GetHitResultUnderCursor(
+	ECollisionChannel TraceChannel, bool bTraceComplex, FHitResult& HitResult) const
 {
 	UWorld* World = GetWorld();
 	if (!World || ViewportSize.X <= 0.0f || ViewportSize.Y <= 0.0f)
@@ -135,14 +136,17 @@ bool APlayerController::GetHitResultUnderCursor(ECollisionChannel TraceChannel, 
 	const float TanHalf = FMath::Tan(FMath::DegreesToRadians(GetViewFieldOfView() * 0.5f));
 	const float NdcX = 2.0f * MousePosition.X / ViewportSize.X - 1.0f;
 	const float NdcY = 1.0f - 2.0f * MousePosition.Y / ViewportSize.Y;
-	const FVector Direction = (View.GetAxisX() + View.GetAxisY() * (NdcX * TanHalf) + View.GetAxisZ() * (NdcY * TanHalf * ViewportSize.Y / ViewportSize.X)).GetSafeNormal();
+	const FVector Direction = (View.GetAxisX() + View.GetAxisY() * (NdcX * TanHalf) +
+		View.GetAxisZ() * (NdcY * TanHalf * ViewportSize.Y / ViewportSize.X))
+								  .GetSafeNormal();
 	constexpr float HitResultTraceDistance = 100000.0f;
 	FCollisionQueryParams Params(bTraceComplex);
 	if (GetPawn())
 	{
 		Params.AddIgnoredActor(GetPawn());
 	}
-	return World->LineTraceSingleByChannel(HitResult, Eye, Eye + Direction * HitResultTraceDistance, TraceChannel, Params);
+	return World->LineTraceSingleByChannel(
+		HitResult, Eye, Eye + Direction * HitResultTraceDistance, TraceChannel, Params);
 }
 
 bool APlayerController::ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& ScreenLocation) const
@@ -162,7 +166,8 @@ bool APlayerController::ProjectWorldLocationToScreen(const FVector& WorldLocatio
 	}
 	const float TanHalf = FMath::Tan(FMath::DegreesToRadians(GetViewFieldOfView() * 0.5f));
 	const float NdcX = FVector::DotProduct(Offset, View.GetAxisY()) / (Depth * TanHalf);
-	const float NdcY = FVector::DotProduct(Offset, View.GetAxisZ()) / (Depth * TanHalf * ViewportSize.Y / ViewportSize.X);
+	const float NdcY =
+		FVector::DotProduct(Offset, View.GetAxisZ()) / (Depth * TanHalf * ViewportSize.Y / ViewportSize.X);
 	ScreenLocation = FVector2D((NdcX + 1.0f) * 0.5f * ViewportSize.X, (1.0f - NdcY) * 0.5f * ViewportSize.Y);
 	return true;
 }

@@ -37,7 +37,11 @@ public:
 	void TickPlayerInput(float DeltaSeconds);
 	void BuildInputStack(TArray<UInputComponent*>& OutStack) const;
 
-	void SetInputMode(const FInputModeGameAndUI& InData) { InputMode = InData; bInputModeGameAndUI = true; }
+	void SetInputMode(const FInputModeGameAndUI& InData)
+	{
+		InputMode = InData;
+		bInputModeGameAndUI = true;
+	}
 	bool IsInputModeGameAndUI() const { return bInputModeGameAndUI; }
 	bool bShowMouseCursor = false;
 	bool bEnableClickEvents = false;
@@ -56,7 +60,8 @@ public:
 	float GetViewFieldOfView() const;
 
 	// Connects this machine to the address ("host[:port]?options") and loads the host's map.
-	void ClientTravel(const FString& URL, ETravelType TravelType, bool bSeamless = false, FGuid MapPackageGuid = FGuid());
+	void ClientTravel(
+		const FString& URL, ETravelType TravelType, bool bSeamless = false, FGuid MapPackageGuid = FGuid());
 
 	bool IsLocalController() const;
 	bool IsLocalPlayerController() const { return IsLocalController(); }

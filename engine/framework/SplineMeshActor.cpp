@@ -6,7 +6,8 @@ IMPLEMENT_CLASS(USplineMeshComponent, "/Script/Engine")
 
 void USplineMeshComponent::DescribeClass(TClassBuilder<USplineMeshComponent>&) {}
 
-void USplineMeshComponent::SetStartAndEnd(const FVector& InStartPos, const FVector& InStartTangent, const FVector& InEndPos, const FVector& InEndTangent)
+void USplineMeshComponent::SetStartAndEnd(
+	const FVector& InStartPos, const FVector& InStartTangent, const FVector& InEndPos, const FVector& InEndTangent)
 {
 	StartPos = InStartPos;
 	StartTangent = InStartTangent;
@@ -18,7 +19,8 @@ IMPLEMENT_CLASS(ASplineMeshActor, "/Script/Engine")
 
 void ASplineMeshActor::DescribeClass(TClassBuilder<ASplineMeshActor>& Class)
 {
-	Class.Property("SplineMeshComponent", &ASplineMeshActor::SplineMeshComponent, CPF_VisibleAnywhere | CPF_BlueprintReadOnly);
+	Class.Property(
+		"SplineMeshComponent", &ASplineMeshActor::SplineMeshComponent, CPF_VisibleAnywhere | CPF_BlueprintReadOnly);
 }
 
 ASplineMeshActor::ASplineMeshActor()

@@ -8,7 +8,8 @@ class USplineMeshComponent : public UStaticMeshComponent
 {
 	DECLARE_CLASS(USplineMeshComponent, UStaticMeshComponent)
 public:
-	void SetStartAndEnd(const FVector& InStartPos, const FVector& InStartTangent, const FVector& InEndPos, const FVector& InEndTangent);
+	void SetStartAndEnd(
+		const FVector& InStartPos, const FVector& InStartTangent, const FVector& InEndPos, const FVector& InEndTangent);
 	FVector StartPos;
 	FVector StartTangent;
 	FVector EndPos;

@@ -33,7 +33,8 @@ bool FConsole::Exec(std::string_view Line)
 	FScopedLogContext Scope(Machine.GetLog());
 	if (Line.size() > MaxLineLength)
 	{
-		Machine.GetLog().Warning("console: a line of {} characters is longer than {}; ignored", Line.size(), MaxLineLength);
+		Machine.GetLog().Warning(
+			"console: a line of {} characters is longer than {}; ignored", Line.size(), MaxLineLength);
 		return false;
 	}
 	FConsoleArguments Words(Line);
@@ -165,7 +166,8 @@ bool FConsole::ExecMouse(std::string_view Arguments)
 	}
 	// The cursor stays in the viewport; screen Y grows downwards, the MouseY axis upwards.
 	const FVector2D Old = Controller->MousePosition;
-	const FVector2D New(FMath::Clamp(X, 0.0f, Controller->ViewportSize.X), FMath::Clamp(Y, 0.0f, Controller->ViewportSize.Y));
+	const FVector2D New(
+		FMath::Clamp(X, 0.0f, Controller->ViewportSize.X), FMath::Clamp(Y, 0.0f, Controller->ViewportSize.Y));
 	Controller->MousePosition = New;
 	Input->InputMouseDelta(New.X - Old.X, Old.Y - New.Y);
 	return true;

@@ -14,7 +14,8 @@ bool IsBlank(char C)
 // from_chars takes no '+'; one is allowed in front of a digit or a point.
 const char* SkipPlus(const std::string& S)
 {
-	return S.size() > 1 && S[0] == '+' && (std::isdigit(static_cast<unsigned char>(S[1])) || S[1] == '.') ? S.data() + 1 : S.data();
+	return S.size() > 1 && S[0] == '+' && (std::isdigit(static_cast<unsigned char>(S[1])) || S[1] == '.') ? S.data() + 1
+																										  : S.data();
 }
 }
 

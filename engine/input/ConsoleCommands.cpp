@@ -16,8 +16,10 @@ namespace
 {
 const FConsoleCommandInfo ConsoleOwnCommands[] = {
 	{"help", "help [<Command>]", "lists the commands, or tells what one does", nullptr, nullptr},
-	{"key", "key press|release|tap <Key>", "a key goes down, up, or down and up (LeftMouseButton, M, SpaceBar)", nullptr, nullptr},
-	{"mouse", "mouse move <X> <Y> | mouse delta <DX> <DY>", "moves the cursor (viewport pixels) or the mouse axes only", nullptr, nullptr},
+	{"key", "key press|release|tap <Key>", "a key goes down, up, or down and up (LeftMouseButton, M, SpaceBar)",
+		nullptr, nullptr},
+	{"mouse", "mouse move <X> <Y> | mouse delta <DX> <DY>", "moves the cursor (viewport pixels) or the mouse axes only",
+		nullptr, nullptr},
 	{"wait", "wait <Seconds>", "in scripts: holds the following lines back for that much game time", nullptr, nullptr},
 };
 
@@ -37,7 +39,8 @@ FString UsageOf(const UFunction& Function)
 bool IsListed(const std::vector<FConsoleCommandInfo>& Commands, const FString& Name)
 {
 	const FString Lower = Name.ToLower();
-	return std::any_of(Commands.begin(), Commands.end(), [&](const FConsoleCommandInfo& Info) { return Info.Name.ToLower() == Lower; });
+	return std::any_of(Commands.begin(), Commands.end(),
+		[&](const FConsoleCommandInfo& Info) { return Info.Name.ToLower() == Lower; });
 }
 }
 
@@ -45,7 +48,8 @@ std::array<UObject*, 4> ConsoleCommandTargets(FMachine& Machine)
 {
 	UWorld* World = Machine.GetWorld();
 	APlayerController* Local = World ? FindLocalPlayerController(*World) : nullptr;
-	return {Machine.GetGameInstance(), Local, Local ? Local->GetPawn() : nullptr, World ? World->GetAuthGameMode() : nullptr};
+	return {Machine.GetGameInstance(), Local, Local ? Local->GetPawn() : nullptr,
+		World ? World->GetAuthGameMode() : nullptr};
 }
 
 std::vector<FConsoleCommandInfo> ListConsoleCommands(FMachine& Machine)
@@ -53,13 +57,15 @@ std::vector<FConsoleCommandInfo> ListConsoleCommands(FMachine& Machine)
 	std::vector<FConsoleCommandInfo> Commands(std::begin(ConsoleOwnCommands), std::end(ConsoleOwnCommands));
 	for (UObject* Target : ConsoleCommandTargets(Machine))
 	{
-		for (const UClass* Class = IsValid(Target) ? Target->GetClass() : nullptr; Class; Class = Class->GetSuperClass())
+		for (const UClass* Class = IsValid(Target) ? Target->GetClass() : nullptr; Class;
+			 Class = Class->GetSuperClass())
 		{
 			for (const std::unique_ptr<UFunction>& Function : Class->GetOwnFunctions())
 			{
 				if (Function->HasAnyFunctionFlags(FUNC_Exec) && !IsListed(Commands, Function->GetName()))
 				{
-					Commands.push_back({Function->GetName(), UsageOf(*Function), Function->Description, Function.get(), Target});
+					Commands.push_back(
+						{Function->GetName(), UsageOf(*Function), Function->Description, Function.get(), Target});
 				}
 			}
 		}

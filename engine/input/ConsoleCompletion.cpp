@@ -67,7 +67,8 @@ std::vector<FString> CompleteConsoleLine(FMachine& Machine, std::string_view Lin
 		}
 	}
 	std::erase_if(Candidates, [&](const FString& Candidate) { return !StartsWithNoCase(Candidate, Partial); });
-	std::sort(Candidates.begin(), Candidates.end(), [](const FString& A, const FString& B) { return A.ToStdString() < B.ToStdString(); });
+	std::sort(Candidates.begin(), Candidates.end(),
+		[](const FString& A, const FString& B) { return A.ToStdString() < B.ToStdString(); });
 	Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
 	return Candidates;
 }

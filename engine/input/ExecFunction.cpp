@@ -27,7 +27,8 @@ V& ValueAt(void* Parms, const FFunctionParam& Param)
 }
 
 template <class V, class FParse>
-bool ReadWord(FConsoleArguments& Args, void* Parms, const FFunctionParam& Param, const char* Expected, FParse Parse, FString& OutError)
+bool ReadWord(FConsoleArguments& Args, void* Parms, const FFunctionParam& Param, const char* Expected, FParse Parse,
+	FString& OutError)
 {
 	const std::optional<FString> Word = Args.NextWord();
 	const auto Value = Word ? Parse(*Word) : decltype(Parse(FString()))();
@@ -60,7 +61,8 @@ bool ReadParam(FConsoleArguments& Args, void* Parms, const FFunctionParam& Param
 	}
 	if (Param.Type == PropertyTypeOf<FName>())
 	{
-		return ReadWord<FName>(Args, Parms, Param, "a name", [](const FString& W) { return std::optional<FName>(FName(W)); }, OutError);
+		return ReadWord<FName>(
+			Args, Parms, Param, "a name", [](const FString& W) { return std::optional<FName>(FName(W)); }, OutError);
 	}
 	if (Param.Type == PropertyTypeOf<FString>())
 	{
@@ -69,9 +71,11 @@ bool ReadParam(FConsoleArguments& Args, void* Parms, const FFunctionParam& Param
 			ValueAt<FString>(Parms, Param) = Args.Rest();
 			return true;
 		}
-		return ReadWord<FString>(Args, Parms, Param, "a word", [](const FString& W) { return std::optional<FString>(W); }, OutError);
+		return ReadWord<FString>(
+			Args, Parms, Param, "a word", [](const FString& W) { return std::optional<FString>(W); }, OutError);
 	}
-	OutError = FString::Printf("parameter %s has a type the console cannot write (%s)", *Param.Name.ToString(), Param.Type->TypeName);
+	OutError = FString::Printf(
+		"parameter %s has a type the console cannot write (%s)", *Param.Name.ToString(), Param.Type->TypeName);
 	return false;
 }
 }
@@ -104,7 +108,8 @@ bool CallExecFunction(UObject& Object, UFunction& Function, std::string_view Arg
 	const TArray<FFunctionParam>& Params = Function.GetParams();
 	for (int32 Index = 0; Index < Params.Num(); ++Index)
 	{
-		if ((Params[Index].Flags & CPF_ReturnParm) == 0 && !ReadParam(Args, Parms.get(), Params[Index], IsLastInput(Params, Index), OutError))
+		if ((Params[Index].Flags & CPF_ReturnParm) == 0 &&
+			!ReadParam(Args, Parms.get(), Params[Index], IsLastInput(Params, Index), OutError))
 		{
 			if (Args.HasUnclosedQuote())
 			{

@@ -31,13 +31,15 @@ public:
 	template <class T>
 	FInputActionBinding& BindAction(FName ActionName, EInputEvent KeyEvent, T* Object, void (T::*Func)())
 	{
-		ActionBindings.Add(FInputActionBinding{ActionName, KeyEvent, TWeakObjectPtr<UObject>(Object), [Object, Func] { (Object->*Func)(); }});
+		ActionBindings.Add(FInputActionBinding{
+			ActionName, KeyEvent, TWeakObjectPtr<UObject>(Object), [Object, Func] { (Object->*Func)(); }});
 		return ActionBindings.Last();
 	}
 	template <class T>
 	FInputAxisBinding& BindAxis(FName AxisName, T* Object, void (T::*Func)(float))
 	{
-		AxisBindings.Add(FInputAxisBinding{AxisName, TWeakObjectPtr<UObject>(Object), [Object, Func](float Value) { (Object->*Func)(Value); }});
+		AxisBindings.Add(FInputAxisBinding{
+			AxisName, TWeakObjectPtr<UObject>(Object), [Object, Func](float Value) { (Object->*Func)(Value); }});
 		return AxisBindings.Last();
 	}
 	void ClearActionBindings() { ActionBindings.Empty(); }

@@ -7,7 +7,8 @@ APlayerController* FindLocalPlayerController(const UWorld& World)
 {
 	for (AActor* Actor : World.GetActors())
 	{
-		if (APlayerController* Controller = Cast<APlayerController>(Actor); IsValid(Controller) && Controller->IsLocalController())
+		if (APlayerController* Controller = Cast<APlayerController>(Actor);
+			IsValid(Controller) && Controller->IsLocalController())
 		{
 			return Controller;
 		}
@@ -21,7 +22,8 @@ void RunLocalPlayerInput(UWorld& World, float DeltaSeconds)
 	const TArray<AActor*> Actors = World.GetActors();
 	for (AActor* Actor : Actors)
 	{
-		if (APlayerController* Controller = Cast<APlayerController>(Actor); IsValid(Controller) && Controller->IsLocalController())
+		if (APlayerController* Controller = Cast<APlayerController>(Actor);
+			IsValid(Controller) && Controller->IsLocalController())
 		{
 			Controller->TickPlayerInput(DeltaSeconds);
 		}

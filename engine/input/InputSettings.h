@@ -36,7 +36,10 @@ public:
 	const TArray<FInputAxisKeyMapping>& GetAxisMappings() const { return AxisMappings; }
 
 	void AddActionMapping(FName ActionName, FName Key) { ActionMappings.Add(FInputActionKeyMapping{ActionName, Key}); }
-	void AddAxisMapping(FName AxisName, FName Key, float Scale) { AxisMappings.Add(FInputAxisKeyMapping{AxisName, Key, Scale}); }
+	void AddAxisMapping(FName AxisName, FName Key, float Scale)
+	{
+		AxisMappings.Add(FInputAxisKeyMapping{AxisName, Key, Scale});
+	}
 
 	// A hostile file cannot make the tables arbitrarily long.
 	static constexpr int32 MaxMappings = 1024;

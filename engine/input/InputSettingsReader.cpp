@@ -116,7 +116,8 @@ bool ReadActions(const FJson& Array, FInputSettings& Out, FString& OutError)
 		FName Action;
 		FName Key;
 		FString Error;
-		if (!Entry.is_object() || !OnlyMembers(Entry, {"Action", "Key"}, Error) || !ReadName(Entry, "Action", Action, Error) || !ReadKey(Entry, Key, Error))
+		if (!Entry.is_object() || !OnlyMembers(Entry, {"Action", "Key"}, Error) ||
+			!ReadName(Entry, "Action", Action, Error) || !ReadKey(Entry, Key, Error))
 		{
 			OutError = Where("ActionMappings", Index) + ": " + (Error.IsEmpty() ? FString("must be an object") : Error);
 			return false;
@@ -135,8 +136,8 @@ bool ReadAxes(const FJson& Array, FInputSettings& Out, FString& OutError)
 		FName Key;
 		float Scale = 1.0f;
 		FString Error;
-		if (!Entry.is_object() || !OnlyMembers(Entry, {"Axis", "Key", "Scale"}, Error) || !ReadName(Entry, "Axis", Axis, Error) || !ReadKey(Entry, Key, Error)
-			|| !ReadScale(Entry, Scale, Error))
+		if (!Entry.is_object() || !OnlyMembers(Entry, {"Axis", "Key", "Scale"}, Error) ||
+			!ReadName(Entry, "Axis", Axis, Error) || !ReadKey(Entry, Key, Error) || !ReadScale(Entry, Scale, Error))
 		{
 			OutError = Where("AxisMappings", Index) + ": " + (Error.IsEmpty() ? FString("must be an object") : Error);
 			return false;
@@ -161,8 +162,9 @@ std::optional<FInputSettings> FInputSettings::Parse(const FString& JsonText, FSt
 	const FJson* Actions = nullptr;
 	const FJson* Axes = nullptr;
 	FInputSettings Settings;
-	if (!OnlyMembers(Json, {"ActionMappings", "AxisMappings"}, Error) || !FindArray(Json, "ActionMappings", Actions, Error)
-		|| !FindArray(Json, "AxisMappings", Axes, Error) || !ReadActions(*Actions, Settings, Error) || !ReadAxes(*Axes, Settings, Error))
+	if (!OnlyMembers(Json, {"ActionMappings", "AxisMappings"}, Error) ||
+		!FindArray(Json, "ActionMappings", Actions, Error) || !FindArray(Json, "AxisMappings", Axes, Error) ||
+		!ReadActions(*Actions, Settings, Error) || !ReadAxes(*Axes, Settings, Error))
 	{
 		OutError = Error;
 		return std::nullopt;

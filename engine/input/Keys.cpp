@@ -6,6 +6,7 @@
 
 namespace
 {
+// clang-format off
 constexpr std::string_view KeyNames[] = {
 	"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
 	"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine",
@@ -17,6 +18,7 @@ constexpr std::string_view KeyNames[] = {
 	"LeftMouseButton", "RightMouseButton", "MiddleMouseButton", "ThumbMouseButton", "ThumbMouseButton2",
 	"MouseScrollUp", "MouseScrollDown", "MouseX", "MouseY",
 };
+// clang-format on
 
 bool EqualsIgnoreCase(std::string_view A, std::string_view B)
 {

@@ -16,7 +16,8 @@ void UPlayerInput::DescribeClass(TClassBuilder<UPlayerInput>& Class)
 
 bool UPlayerInput::InputKey(FName Key, EInputEvent Event)
 {
-	if (FKeys::IsMouseAxis(Key) || (Event != IE_Pressed && Event != IE_Released) || IsPressed(Key) == (Event == IE_Pressed))
+	if (FKeys::IsMouseAxis(Key) || (Event != IE_Pressed && Event != IE_Released) ||
+		IsPressed(Key) == (Event == IE_Pressed))
 	{
 		return false;
 	}
@@ -72,7 +73,8 @@ void UPlayerInput::FireActions(const TArray<UInputComponent*>& Stack, const FKey
 		for (int32 Index = 0; IsValid(Component) && Index < Component->ActionBindings.Num(); ++Index)
 		{
 			const FInputActionBinding& Binding = Component->ActionBindings[Index];
-			if (Binding.KeyEvent == KeyEvent.Event && Binding.Object.IsValid() && Settings->IsActionKey(Binding.ActionName, KeyEvent.Key))
+			if (Binding.KeyEvent == KeyEvent.Event && Binding.Object.IsValid() &&
+				Settings->IsActionKey(Binding.ActionName, KeyEvent.Key))
 			{
 				// A copy: the handler may clear the very binding it runs from.
 				const std::function<void()> Handler = Binding.Handler;

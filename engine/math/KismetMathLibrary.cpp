@@ -28,7 +28,8 @@ FVector UKismetMathLibrary::VInterpTo(const FVector& Current, const FVector& Tar
 	return Current + Dist * InterpAlpha(DeltaTime, InterpSpeed);
 }
 
-FRotator UKismetMathLibrary::RInterpTo(const FRotator& Current, const FRotator& Target, float DeltaTime, float InterpSpeed)
+FRotator UKismetMathLibrary::RInterpTo(
+	const FRotator& Current, const FRotator& Target, float DeltaTime, float InterpSpeed)
 {
 	if (DeltaTime == 0.f || Current == Target)
 	{
@@ -66,7 +67,8 @@ FRotator UKismetMathLibrary::MakeRotFromZX(const FVector& Z, const FVector& X)
 
 FRotator UKismetMathLibrary::RotatorFromAxes(const FVector& X, const FVector& Y, const FVector& Z)
 {
-	const float Pitch = FMath::RadiansToDegrees(FMath::Atan2(X.Z, FMath::Sqrt(FMath::Square(X.X) + FMath::Square(X.Y))));
+	const float Pitch =
+		FMath::RadiansToDegrees(FMath::Atan2(X.Z, FMath::Sqrt(FMath::Square(X.X) + FMath::Square(X.Y))));
 	const float Yaw = FMath::RadiansToDegrees(FMath::Atan2(X.Y, X.X));
 	// With roll zero, Y lies flat; measure how far the real frame is banked from it.
 	const FVector FlatY = FRotator(Pitch, Yaw, 0.f).GetAxisY();

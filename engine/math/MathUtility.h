@@ -30,15 +30,30 @@ struct FMath
 	static int32 RoundToInt(float Value) { return FloorToInt(Value + 0.5f); }
 
 	template <typename T>
-	static constexpr T Abs(T Value) { return Value < T(0) ? -Value : Value; }
+	static constexpr T Abs(T Value)
+	{
+		return Value < T(0) ? -Value : Value;
+	}
 	template <typename T>
-	static constexpr T Min(T A, T B) { return A < B ? A : B; }
+	static constexpr T Min(T A, T B)
+	{
+		return A < B ? A : B;
+	}
 	template <typename T>
-	static constexpr T Max(T A, T B) { return A < B ? B : A; }
+	static constexpr T Max(T A, T B)
+	{
+		return A < B ? B : A;
+	}
 	template <typename T>
-	static constexpr T Clamp(T Value, T Lo, T Hi) { return Value < Lo ? Lo : (Value < Hi ? Value : Hi); }
+	static constexpr T Clamp(T Value, T Lo, T Hi)
+	{
+		return Value < Lo ? Lo : (Value < Hi ? Value : Hi);
+	}
 	template <typename T>
-	static constexpr T Square(T Value) { return Value * Value; }
+	static constexpr T Square(T Value)
+	{
+		return Value * Value;
+	}
 
 	static bool IsNearlyZero(float Value, float Tolerance = SMALL_NUMBER) { return Abs(Value) <= Tolerance; }
 	static bool IsNearlyEqual(float A, float B, float Tolerance = SMALL_NUMBER) { return Abs(A - B) <= Tolerance; }

@@ -25,8 +25,7 @@ FSinCos SinCosDegrees(float Degrees)
 bool FRotator::Equals(const FRotator& R, float Tolerance) const
 {
 	return FMath::Abs(NormalizeAxis(Pitch - R.Pitch)) <= Tolerance &&
-		   FMath::Abs(NormalizeAxis(Yaw - R.Yaw)) <= Tolerance &&
-		   FMath::Abs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
+		FMath::Abs(NormalizeAxis(Yaw - R.Yaw)) <= Tolerance && FMath::Abs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
 }
 
 bool FRotator::IsNearlyZero(float Tolerance) const

@@ -56,6 +56,9 @@ struct FRotator
 	std::string ToString() const;
 };
 
-inline FRotator operator*(float Scale, const FRotator& R) { return R * Scale; }
+inline FRotator operator*(float Scale, const FRotator& R)
+{
+	return R * Scale;
+}
 
 std::ostream& operator<<(std::ostream& Out, const FRotator& R);

@@ -15,18 +15,20 @@ FVector SafeReciprocal(const FVector& Scale, float Tolerance = SMALL_NUMBER)
 } // namespace
 
 FTransform::FTransform(const FQuat& InRotation, const FVector& InTranslation, const FVector& InScale3D)
-	: Rotation(InRotation), Translation(InTranslation), Scale3D(InScale3D)
+	: Rotation(InRotation)
+	, Translation(InTranslation)
+	, Scale3D(InScale3D)
 {
 }
 
 FTransform::FTransform(const FRotator& InRotation, const FVector& InTranslation, const FVector& InScale3D)
-	: Rotation(InRotation.Quaternion()), Translation(InTranslation), Scale3D(InScale3D)
+	: Rotation(InRotation.Quaternion())
+	, Translation(InTranslation)
+	, Scale3D(InScale3D)
 {
 }
 
-FTransform::FTransform(const FVector& InTranslation) : Translation(InTranslation)
-{
-}
+FTransform::FTransform(const FVector& InTranslation) : Translation(InTranslation) {}
 
 FTransform FTransform::operator*(const FTransform& Parent) const
 {
@@ -76,13 +78,13 @@ FVector FTransform::InverseTransformVector(const FVector& V) const
 bool FTransform::Equals(const FTransform& Other, float Tolerance) const
 {
 	return Rotation.Equals(Other.Rotation, Tolerance) && Translation.Equals(Other.Translation, Tolerance) &&
-		   Scale3D.Equals(Other.Scale3D, Tolerance);
+		Scale3D.Equals(Other.Scale3D, Tolerance);
 }
 
 std::string FTransform::ToString() const
 {
 	return "Translation: " + Translation.ToString() + " Rotation: " + Rotator().ToString() +
-		   " Scale3D: " + Scale3D.ToString();
+		" Scale3D: " + Scale3D.ToString();
 }
 
 std::ostream& operator<<(std::ostream& Out, const FTransform& T)

@@ -44,10 +44,7 @@ struct FVector
 	bool operator!=(const FVector& V) const { return !(*this == V); }
 
 	float operator|(const FVector& V) const { return X * V.X + Y * V.Y + Z * V.Z; }
-	FVector operator^(const FVector& V) const
-	{
-		return {Y * V.Z - Z * V.Y, Z * V.X - X * V.Z, X * V.Y - Y * V.X};
-	}
+	FVector operator^(const FVector& V) const { return {Y * V.Z - Z * V.Y, Z * V.X - X * V.Z, X * V.Y - Y * V.X}; }
 
 	static float DotProduct(const FVector& A, const FVector& B) { return A | B; }
 	static FVector CrossProduct(const FVector& A, const FVector& B) { return A ^ B; }
@@ -71,6 +68,9 @@ struct FVector
 	std::string ToString() const;
 };
 
-inline FVector operator*(float Scale, const FVector& V) { return V * Scale; }
+inline FVector operator*(float Scale, const FVector& V)
+{
+	return V * Scale;
+}
 
 std::ostream& operator<<(std::ostream& Out, const FVector& V);

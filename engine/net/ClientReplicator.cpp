@@ -10,7 +10,12 @@
 #include <algorithm>
 #include <cstring>
 
-FClientReplicator::FClientReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts) : Log(InLog), Map(InMap), Layouts(InLayouts) {}
+FClientReplicator::FClientReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts)
+	: Log(InLog)
+	, Map(InMap)
+	, Layouts(InLayouts)
+{
+}
 
 void FClientReplicator::SetWorld(UWorld* InWorld)
 {
@@ -50,7 +55,8 @@ void FClientReplicator::NoteReceived(uint32 Arrived)
 	if (Arrived > AckLatest)
 	{
 		const uint32 Ahead = Arrived - AckLatest;
-		const uint64 Shifted = Ahead > 32 ? 0 : ((static_cast<uint64>(AckEarlier) << 1 | (AckLatest != 0 ? 1u : 0u)) << (Ahead - 1));
+		const uint64 Shifted =
+			Ahead > 32 ? 0 : ((static_cast<uint64>(AckEarlier) << 1 | (AckLatest != 0 ? 1u : 0u)) << (Ahead - 1));
 		AckEarlier = static_cast<uint32>(Shifted);
 		AckLatest = Arrived;
 	}
@@ -119,7 +125,8 @@ bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 	const AActor* Default = ActorDefaults(Header.ClassPath);
 	if (!Default)
 	{
-		Log.Warning("the server spawned {} as actor {}, which is not an actor class here; ignored", Header.ClassPath, ActorId);
+		Log.Warning(
+			"the server spawned {} as actor {}, which is not an actor class here; ignored", Header.ClassPath, ActorId);
 		return true;
 	}
 	if (!NetProtocol::SplitProperties(Body, Layouts.Get(*Default), Block))
@@ -154,7 +161,8 @@ bool FClientReplicator::ApplyEarlyUpdates(AActor& Actor, uint32 ActorId, std::ve
 	for (const FEarlyUpdate& Update : Updates)
 	{
 		Sequence = Update.Sequence;
-		bOk = bOk && NetProtocol::SplitProperties(Update.Body, Layouts.Get(Actor), Block) && ApplyValues(Actor, ActorId, Block, OutChanged);
+		bOk = bOk && NetProtocol::SplitProperties(Update.Body, Layouts.Get(Actor), Block) &&
+			ApplyValues(Actor, ActorId, Block, OutChanged);
 	}
 	Sequence = MessageSequence;
 	return bOk;
@@ -168,7 +176,8 @@ void FClientReplicator::KeepEarly(uint32 ActorId, std::span<const uint8> Body)
 	}
 	if (NumEarly >= MaxEarlyUpdates)
 	{
-		Log.Warning("an update for actor {}, which this client does not have, is one too many to keep; dropped", ActorId);
+		Log.Warning(
+			"an update for actor {}, which this client does not have, is one too many to keep; dropped", ActorId);
 		return;
 	}
 	Early[ActorId].push_back(FEarlyUpdate{Sequence, std::vector<uint8>(Body.begin(), Body.end())});
@@ -217,7 +226,8 @@ bool FClientReplicator::ReceiveUpdates(FNetReader& Reader)
 	{
 		uint32 ActorId = 0;
 		std::span<const uint8> Body;
-		if (!NetProtocol::ReadActorId(Reader, ActorId) || !NetProtocol::ReadPropertiesBody(Reader, Body) || !ReceiveUpdate(ActorId, Body))
+		if (!NetProtocol::ReadActorId(Reader, ActorId) || !NetProtocol::ReadPropertiesBody(Reader, Body) ||
+			!ReceiveUpdate(ActorId, Body))
 		{
 			return false;
 		}
@@ -251,7 +261,8 @@ void FClientReplicator::ReceiveDestroy(uint32 ActorId)
 	{
 		if (MustOutliveReplication(*Actor))
 		{
-			Log.Warning("the server destroyed actor {} ({}), which lives as long as this client's session; ignored", ActorId, Actor->GetName());
+			Log.Warning("the server destroyed actor {} ({}), which lives as long as this client's session; ignored",
+				ActorId, Actor->GetName());
 			return;
 		}
 		Map.Remove(Actor);
@@ -278,14 +289,16 @@ bool FClientReplicator::MustOutliveReplication(const AActor& Actor) const
 	return &Actor == OwnController.Get() || (World && static_cast<const AActor*>(World->GetGameState()) == &Actor);
 }
 
-bool FClientReplicator::ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Values, std::vector<const FProperty*>& OutChanged)
+bool FClientReplicator::ApplyValues(
+	AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Values, std::vector<const FProperty*>& OutChanged)
 {
 	const std::vector<const FProperty*>& Layout = Layouts.Get(Actor);
 	for (const NetProtocol::FPropertyBlock::FEntry& Entry : Values.Entries)
 	{
 		if (Entry.Index >= Layout.size())
 		{
-			Log.Warning("actor {} ({}) has no replicated property {}", ActorId, Actor.GetClass()->GetName(), Entry.Index);
+			Log.Warning(
+				"actor {} ({}) has no replicated property {}", ActorId, Actor.GetClass()->GetName(), Entry.Index);
 			return false;
 		}
 		const FProperty& Property = *Layout[Entry.Index];
@@ -376,7 +389,8 @@ void FClientReplicator::RaiseNotifies(AActor& Actor, const std::vector<const FPr
 		UFunction* Function = Actor.FindFunction(Callback);
 		if (!Function || !Function->GetParams().IsEmpty())
 		{
-			Log.Warning("{}: replication callback {} is missing or takes parameters", Actor.GetName(), Callback.ToString());
+			Log.Warning(
+				"{}: replication callback {} is missing or takes parameters", Actor.GetName(), Callback.ToString());
 			continue;
 		}
 		const std::shared_ptr<void> Parms = Function->NewParms();

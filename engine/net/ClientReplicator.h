@@ -73,7 +73,8 @@ private:
 	bool MustOutliveReplication(const AActor& Actor) const;
 	AActor* SpawnCopy(UClass& Class, const NetProtocol::FSpawnHeader& Header, uint32 ActorId);
 	// False when a value is malformed; the values before it stay applied.
-	bool ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Block, std::vector<const FProperty*>& OutChanged);
+	bool ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Block,
+		std::vector<const FProperty*>& OutChanged);
 	// Reads one value into the actor; false (value unchanged) when malformed.
 	bool ReadValue(AActor& Actor, const FProperty& Property, std::span<const uint8> Bytes);
 	// Compares the value with the one it held before the read (in Current).

@@ -13,4 +13,5 @@ struct FLifetimeProperty
 };
 
 // Lists the replicated property Prop of class Class; the member pointer keeps the name honest at compile time.
-#define DOREPLIFETIME(Class, Prop) ((void)sizeof(&Class::Prop), OutLifetimeProps.Add(FLifetimeProperty(Class::StaticClass(), FName(#Prop))))
+#define DOREPLIFETIME(Class, Prop) \
+	((void)sizeof(&Class::Prop), OutLifetimeProps.Add(FLifetimeProperty(Class::StaticClass(), FName(#Prop))))

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-FMessageChannel::FMessageChannel(std::unique_ptr<INetTransport> InTransport, FEngineLog& InLog) : Transport(std::move(InTransport)), Log(InLog)
+FMessageChannel::FMessageChannel(std::unique_ptr<INetTransport> InTransport, FEngineLog& InLog)
+	: Transport(std::move(InTransport))
+	, Log(InLog)
 {
 	Transport->OnLog = [this](const std::string& Line) { Log.Warning("transport: {}", Line); };
 }
@@ -13,7 +15,8 @@ bool FMessageChannel::Send(FConnectionId To, ENetChannel Channel, std::span<cons
 {
 	if (Channel == ENetChannel::Unreliable && Message.size() > Transport->GetMaxUnreliableSize())
 	{
-		Log.Warning("an unreliable message of {} bytes exceeds the datagram limit of {}; not sent", Message.size(), Transport->GetMaxUnreliableSize());
+		Log.Warning("an unreliable message of {} bytes exceeds the datagram limit of {}; not sent", Message.size(),
+			Transport->GetMaxUnreliableSize());
 		return false;
 	}
 	if (Channel == ENetChannel::Reliable && Message.size() > Transport->GetMaxMessageSize())
@@ -27,7 +30,8 @@ bool FMessageChannel::SendFragments(FConnectionId To, std::span<const uint8> Mes
 {
 	if (Message.size() > NetProtocol::MaxReassembledSize)
 	{
-		Log.Error("a message of {} bytes exceeds the largest a peer accepts ({}); not sent", Message.size(), NetProtocol::MaxReassembledSize);
+		Log.Error("a message of {} bytes exceeds the largest a peer accepts ({}); not sent", Message.size(),
+			NetProtocol::MaxReassembledSize);
 		return false;
 	}
 	// Room for the kind byte and two packed integers of at most five bytes each.
@@ -35,7 +39,8 @@ bool FMessageChannel::SendFragments(FConnectionId To, std::span<const uint8> Mes
 	for (size_t Offset = 0; Offset < Message.size(); Offset += ChunkSize)
 	{
 		Scratch.Reset();
-		NetProtocol::WriteFragment(Scratch, static_cast<uint32>(Message.size()), static_cast<uint32>(Offset), Message.subspan(Offset, std::min(ChunkSize, Message.size() - Offset)));
+		NetProtocol::WriteFragment(Scratch, static_cast<uint32>(Message.size()), static_cast<uint32>(Offset),
+			Message.subspan(Offset, std::min(ChunkSize, Message.size() - Offset)));
 		if (!Transport->Send(To, ENetChannel::Reliable, Scratch.GetData()))
 		{
 			return false;
@@ -54,7 +59,8 @@ FFragmentAssembler::EResult FFragmentAssembler::Accept(FNetReader& Reader)
 	}
 	NetProtocol::FFragment Fragment;
 	const bool bStartsNew = Joined.empty();
-	if (!NetProtocol::ReadFragment(Reader, Fragment) || Fragment.Offset != Joined.size() || (bStartsNew ? Fragment.Offset != 0 : Fragment.TotalSize != ExpectedSize))
+	if (!NetProtocol::ReadFragment(Reader, Fragment) || Fragment.Offset != Joined.size() ||
+		(bStartsNew ? Fragment.Offset != 0 : Fragment.TotalSize != ExpectedSize))
 	{
 		Joined.clear();
 		ExpectedSize = 0;

@@ -35,7 +35,12 @@ private:
 class FFragmentAssembler
 {
 public:
-	enum class EResult : uint8 { Incomplete, Complete, Malformed };
+	enum class EResult : uint8
+	{
+		Incomplete,
+		Complete,
+		Malformed
+	};
 
 	// Reads the body of a Fragment message. On Complete, GetMessage() holds the joined message until the next call.
 	EResult Accept(FNetReader& Reader);

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-
 // An actor's replicated properties as serialised: each one's bytes, end to end, and where each ends.
 struct FActorValues
 {

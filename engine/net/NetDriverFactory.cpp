@@ -7,7 +7,8 @@
 std::unique_ptr<UNetDriver> CreateNetDriver(FMachine& Machine)
 {
 	const FMachineSettings& Settings = Machine.GetSettings();
-	std::unique_ptr<INetTransport> Transport = Settings.MakeTransport ? Settings.MakeTransport() : std::make_unique<FENetTransport>();
+	std::unique_ptr<INetTransport> Transport =
+		Settings.MakeTransport ? Settings.MakeTransport() : std::make_unique<FENetTransport>();
 	if (!Transport)
 	{
 		Machine.GetLog().Error("the machine's settings made no transport");

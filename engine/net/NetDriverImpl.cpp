@@ -8,7 +8,10 @@
 #include <algorithm>
 
 FNetDriver::FNetDriver(FMachine& InMachine, std::unique_ptr<INetTransport> Transport)
-	: Machine(InMachine), Log(InMachine.GetLog()), Channel(std::move(Transport), InMachine.GetLog()), Layouts(InMachine.GetLog())
+	: Machine(InMachine)
+	, Log(InMachine.GetLog())
+	, Channel(std::move(Transport), InMachine.GetLog())
+	, Layouts(InMachine.GetLog())
 {
 }
 
@@ -173,9 +176,11 @@ void FNetDriver::ServeClient(UNetConnection& Connection)
 {
 	if (const uint32 Dropped = Connection.TakeOverflow())
 	{
-		Log.Warning("client {} sends faster than the server handles; {} unreliable messages dropped", Connection.GetTransportId(), Dropped);
+		Log.Warning("client {} sends faster than the server handles; {} unreliable messages dropped",
+			Connection.GetTransportId(), Dropped);
 	}
-	for (int32 Handled = 0; Handled < MaxMessagesPerFrame && !Connection.IsClosing() && !Connection.GetIncoming().empty(); ++Handled)
+	for (int32 Handled = 0;
+		 Handled < MaxMessagesPerFrame && !Connection.IsClosing() && !Connection.GetIncoming().empty(); ++Handled)
 	{
 		UNetConnection::FIncoming Message = Connection.PopIncoming();
 		const int32 StrikesBefore = Connection.GetStrikes();
@@ -191,7 +196,8 @@ void FNetDriver::ServeClient(UNetConnection& Connection)
 	}
 }
 
-void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel ChannelKind, std::span<const uint8> Data, bool bJoined)
+void FNetDriver::HandleServerMessage(
+	UNetConnection& Connection, ENetChannel ChannelKind, std::span<const uint8> Data, bool bJoined)
 {
 	FNetReader Reader(Data);
 	NetProtocol::EMessageKind Kind{};
@@ -202,9 +208,7 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 	}
 	switch (Kind)
 	{
-	case NetProtocol::EMessageKind::Ready:
-		HandleReady(Connection, Reader);
-		return;
+	case NetProtocol::EMessageKind::Ready: HandleReady(Connection, Reader); return;
 	case NetProtocol::EMessageKind::RemoteCall:
 	{
 		if (!Connection.IsLoggedIn())
@@ -257,13 +261,9 @@ void FNetDriver::HandleServerMessage(UNetConnection& Connection, ENetChannel Cha
 		}
 		return;
 	}
-	case NetProtocol::EMessageKind::Ack:
-		HandleAck(Connection, Reader);
-		return;
+	case NetProtocol::EMessageKind::Ack: HandleAck(Connection, Reader); return;
 	case NetProtocol::EMessageKind::Welcome:
-	case NetProtocol::EMessageKind::Replication:
-		Strike(Connection, "a message only a server sends");
-		return;
+	case NetProtocol::EMessageKind::Replication: Strike(Connection, "a message only a server sends"); return;
 	}
 }
 
@@ -287,7 +287,8 @@ void FNetDriver::DropCallBeforeLogin(UNetConnection& Connection)
 	if (Connection.HasLoggedIn())
 	{
 		// Sent for the world the server has just left: the client learns of the new one and logs in again.
-		Log.Log("client {} is loading the new map; a remote call for the old one is dropped", Connection.GetTransportId());
+		Log.Log(
+			"client {} is loading the new map; a remote call for the old one is dropped", Connection.GetTransportId());
 		return;
 	}
 	Strike(Connection, "a remote call before logging in");
@@ -328,22 +329,20 @@ void FNetDriver::HandleClientMessage(ENetChannel ChannelKind, std::span<const ui
 	}
 	switch (Kind)
 	{
-	case NetProtocol::EMessageKind::Welcome:
-		HandleWelcome(Reader);
-		return;
+	case NetProtocol::EMessageKind::Welcome: HandleWelcome(Reader); return;
 	case NetProtocol::EMessageKind::Replication:
 		if (!Client->Receive(Reader))
 		{
 			Log.Warning("a malformed replication message from the server; the rest of it is dropped");
 		}
 		return;
-	case NetProtocol::EMessageKind::RemoteCall:
-		Calls->Receive(Reader, nullptr);
-		return;
+	case NetProtocol::EMessageKind::RemoteCall: Calls->Receive(Reader, nullptr); return;
 	case NetProtocol::EMessageKind::Fragment:
 	{
 		FFragmentAssembler& Assembler = ServerConnection->GetAssembler();
-		const FFragmentAssembler::EResult Result = ChannelKind == ENetChannel::Reliable && !bJoined ? Assembler.Accept(Reader) : FFragmentAssembler::EResult::Malformed;
+		const FFragmentAssembler::EResult Result = ChannelKind == ENetChannel::Reliable && !bJoined
+			? Assembler.Accept(Reader)
+			: FFragmentAssembler::EResult::Malformed;
 		if (Result == FFragmentAssembler::EResult::Malformed)
 		{
 			Log.Warning("a malformed fragment from the server; dropped");
@@ -395,7 +394,8 @@ void FNetDriver::HandleServerLost()
 void FNetDriver::Strike(UNetConnection& Connection, const char* What)
 {
 	const int32 Strikes = Connection.AddStrike(Now);
-	Log.Warning("client {} sent {}; dropped ({} of {} allowed)", Connection.GetTransportId(), What, Strikes, MaxStrikes);
+	Log.Warning(
+		"client {} sent {}; dropped ({} of {} allowed)", Connection.GetTransportId(), What, Strikes, MaxStrikes);
 	if (Strikes >= MaxStrikes)
 	{
 		Close(Connection, "it keeps sending malformed or forbidden messages");
@@ -439,7 +439,8 @@ void FNetDriver::SendWelcome(UNetConnection& Connection)
 		return;
 	}
 	Scratch.Reset();
-	NetProtocol::WriteWelcome(Scratch, NetProtocol::FWelcome{FunctionTable, WorldSequence, World->GetMapName().ToStdString()});
+	NetProtocol::WriteWelcome(
+		Scratch, NetProtocol::FWelcome{FunctionTable, WorldSequence, World->GetMapName().ToStdString()});
 	Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Scratch.GetData());
 }
 
@@ -487,7 +488,8 @@ bool FNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	{
 		return false;
 	}
-	const ENetChannel ChannelKind = Function->HasAnyFunctionFlags(FUNC_NetReliable) ? ENetChannel::Reliable : ENetChannel::Unreliable;
+	const ENetChannel ChannelKind =
+		Function->HasAnyFunctionFlags(FUNC_NetReliable) ? ENetChannel::Reliable : ENetChannel::Unreliable;
 	if (bServer)
 	{
 		SendToConnections(*Actor, *Function, Parms);
@@ -495,11 +497,13 @@ bool FNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
 	}
 	if (!ServerConnection || Map.GetId(Actor) == 0)
 	{
-		Log.Warning("{} on {} cannot go to the server: the server does not know the actor", Function->GetName(), Actor->GetName());
+		Log.Warning("{} on {} cannot go to the server: the server does not know the actor", Function->GetName(),
+			Actor->GetName());
 		return false;
 	}
 	Scratch.Reset();
-	return Calls->Write(Scratch, *Actor, *Function, Parms) && Channel.Send(ServerConnection->GetTransportId(), ChannelKind, Scratch.GetData());
+	return Calls->Write(Scratch, *Actor, *Function, Parms) &&
+		Channel.Send(ServerConnection->GetTransportId(), ChannelKind, Scratch.GetData());
 }
 
 void FNetDriver::SendToConnections(AActor& Actor, UFunction& Function, void* Parms)
@@ -527,7 +531,8 @@ void FNetDriver::SendToConnections(AActor& Actor, UFunction& Function, void* Par
 	{
 		return;
 	}
-	const ENetChannel ChannelKind = Function.HasAnyFunctionFlags(FUNC_NetReliable) ? ENetChannel::Reliable : ENetChannel::Unreliable;
+	const ENetChannel ChannelKind =
+		Function.HasAnyFunctionFlags(FUNC_NetReliable) ? ENetChannel::Reliable : ENetChannel::Unreliable;
 	for (UNetConnection* Connection : Targets)
 	{
 		Server->OpenNow(*Connection, Actor);
@@ -563,12 +568,14 @@ void FNetDriver::NotifyActorDestroyed(AActor* Actor)
 
 UNetConnection* FNetDriver::FindConnection(FConnectionId Id) const
 {
-	const auto Found = std::find_if(Connections.begin(), Connections.end(), [Id](const auto& C) { return C->GetTransportId() == Id; });
+	const auto Found =
+		std::find_if(Connections.begin(), Connections.end(), [Id](const auto& C) { return C->GetTransportId() == Id; });
 	return Found == Connections.end() ? nullptr : Found->get();
 }
 
 UNetConnection* FNetDriver::FindConnection(const UNetConnection* Pointer) const
 {
-	const auto Found = std::find_if(Connections.begin(), Connections.end(), [Pointer](const auto& C) { return C.get() == Pointer; });
+	const auto Found =
+		std::find_if(Connections.begin(), Connections.end(), [Pointer](const auto& C) { return C.get() == Pointer; });
 	return Found == Connections.end() ? nullptr : Found->get();
 }

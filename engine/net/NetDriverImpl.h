@@ -56,7 +56,8 @@ private:
 	void QueueFromClient(UNetConnection& Connection, FTransportEvent& Event);
 	void ServeClients();
 	void ServeClient(UNetConnection& Connection);
-	void HandleServerMessage(UNetConnection& Connection, ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
+	void HandleServerMessage(
+		UNetConnection& Connection, ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
 	void HandleClientMessage(ENetChannel Channel, std::span<const uint8> Data, bool bJoined);
 	void HandleReady(UNetConnection& Connection, FNetReader& Reader);
 	void HandleAck(UNetConnection& Connection, FNetReader& Reader);

@@ -50,7 +50,8 @@ uint32 PackedSize(uint32 Value)
 bool ReadKind(FNetReader& Reader, EMessageKind& OutKind)
 {
 	uint8 Raw = 0;
-	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(EMessageKind::Welcome) || Raw > static_cast<uint8>(EMessageKind::Ack))
+	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(EMessageKind::Welcome) ||
+		Raw > static_cast<uint8>(EMessageKind::Ack))
 	{
 		return false;
 	}
@@ -123,7 +124,8 @@ void WriteUpdatesHeader(FNetWriter& Writer, uint8 Count)
 bool ReadRecordKind(FNetReader& Reader, ERecordKind& OutKind)
 {
 	uint8 Raw = 0;
-	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(ERecordKind::Spawn) || Raw > static_cast<uint8>(ERecordKind::Destroy))
+	if (!Reader.ReadUInt8(Raw) || Raw < static_cast<uint8>(ERecordKind::Spawn) ||
+		Raw > static_cast<uint8>(ERecordKind::Destroy))
 	{
 		return false;
 	}
@@ -160,9 +162,9 @@ void WriteSpawnHeader(FNetWriter& Writer, const FSpawnHeader& Header)
 
 bool ReadSpawnHeader(FNetReader& Reader, FSpawnHeader& Out)
 {
-	return Reader.ReadString(Out.ClassPath, MaxNameLength) && Reader.ReadBool(Out.bAutonomous) && ReadVector(Reader, Out.Location) &&
-		Reader.ReadFloat(Out.Rotation.Pitch) && Reader.ReadFloat(Out.Rotation.Yaw) && Reader.ReadFloat(Out.Rotation.Roll) &&
-		ReadVector(Reader, Out.Scale);
+	return Reader.ReadString(Out.ClassPath, MaxNameLength) && Reader.ReadBool(Out.bAutonomous) &&
+		ReadVector(Reader, Out.Location) && Reader.ReadFloat(Out.Rotation.Pitch) &&
+		Reader.ReadFloat(Out.Rotation.Yaw) && Reader.ReadFloat(Out.Rotation.Roll) && ReadVector(Reader, Out.Scale);
 }
 
 uint32 FixedNetSize(const FPropertyType& Type)
@@ -171,20 +173,15 @@ uint32 FixedNetSize(const FPropertyType& Type)
 	{
 	case EPropertyKind::Bool:
 	case EPropertyKind::Byte:
-	case EPropertyKind::Enum:
-		return 1;
+	case EPropertyKind::Enum: return 1;
 	case EPropertyKind::Int32:
 	case EPropertyKind::UInt32:
 	case EPropertyKind::Float:
-	case EPropertyKind::Color:
-		return 4;
+	case EPropertyKind::Color: return 4;
 	case EPropertyKind::Vector:
-	case EPropertyKind::Rotator:
-		return 12;
-	case EPropertyKind::Quat:
-		return 16;
-	default:
-		return 0;
+	case EPropertyKind::Rotator: return 12;
+	case EPropertyKind::Quat: return 16;
+	default: return 0;
 	}
 }
 
@@ -280,8 +277,9 @@ void WriteFragment(FNetWriter& Writer, uint32 TotalSize, uint32 Offset, std::spa
 
 bool ReadFragment(FNetReader& Reader, FFragment& Out)
 {
-	if (!Reader.ReadPackedUInt32(Out.TotalSize) || !Reader.ReadPackedUInt32(Out.Offset) || Out.TotalSize > MaxReassembledSize ||
-		Reader.Remaining() == 0 || Reader.Remaining() > Out.TotalSize - std::min(Out.Offset, Out.TotalSize))
+	if (!Reader.ReadPackedUInt32(Out.TotalSize) || !Reader.ReadPackedUInt32(Out.Offset) ||
+		Out.TotalSize > MaxReassembledSize || Reader.Remaining() == 0 ||
+		Reader.Remaining() > Out.TotalSize - std::min(Out.Offset, Out.TotalSize))
 	{
 		return false;
 	}
@@ -301,6 +299,7 @@ void WriteObjectReference(FNetWriter& Writer, uint32 ActorId, const std::string&
 bool ReadObjectReference(FNetReader& Reader, uint32& OutActorId, std::string& OutSubobjectName)
 {
 	OutSubobjectName.clear();
-	return Reader.ReadPackedUInt32(OutActorId) && (OutActorId == 0 || Reader.ReadString(OutSubobjectName, MaxNameLength));
+	return Reader.ReadPackedUInt32(OutActorId) &&
+		(OutActorId == 0 || Reader.ReadString(OutSubobjectName, MaxNameLength));
 }
 } // namespace NetProtocol

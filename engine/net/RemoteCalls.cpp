@@ -6,7 +6,8 @@
 #include "engine/net/NetOwnership.h"
 #include "engine/net/NetProtocol.h"
 
-int32 FRemoteCalls::GetCallspace(const AActor& Actor, const UFunction& Function, const APlayerController* OwnController) const
+int32 FRemoteCalls::GetCallspace(
+	const AActor& Actor, const UFunction& Function, const APlayerController* OwnController) const
 {
 	if (Actor.IsPendingKill())
 	{
@@ -95,7 +96,8 @@ FRemoteCalls::EReceived FRemoteCalls::Receive(FNetReader& Reader, const UNetConn
 		Log.Warning("{} on {} is not a remote call that may arrive here; dropped", FunctionName, Actor->GetName());
 		return EReceived::Refused;
 	}
-	if (bServer && (!Sender || !Sender->GetPlayerController() || FindOwningController(Actor) != Sender->GetPlayerController()))
+	if (bServer &&
+		(!Sender || !Sender->GetPlayerController() || FindOwningController(Actor) != Sender->GetPlayerController()))
 	{
 		Log.Warning("{} on {} dropped: the sending client does not own the actor", FunctionName, Actor->GetName());
 		return EReceived::Refused;
@@ -107,9 +109,11 @@ FRemoteCalls::EReceived FRemoteCalls::Receive(FNetReader& Reader, const UNetConn
 		{
 			continue;
 		}
-		if (!Param.Type->NetDeserialize || !Param.Type->NetDeserialize(Reader, static_cast<char*>(Parms.get()) + Param.Offset, Map))
+		if (!Param.Type->NetDeserialize ||
+			!Param.Type->NetDeserialize(Reader, static_cast<char*>(Parms.get()) + Param.Offset, Map))
 		{
-			Log.Warning("{} on {}: malformed parameter {}; dropped", FunctionName, Actor->GetName(), Param.Name.ToString());
+			Log.Warning(
+				"{} on {}: malformed parameter {}; dropped", FunctionName, Actor->GetName(), Param.Name.ToString());
 			return EReceived::Refused;
 		}
 	}
@@ -132,5 +136,6 @@ bool FRemoteCalls::IsRightDirection(const UFunction& Function) const
 	{
 		return false;
 	}
-	return bServer ? Function.HasAnyFunctionFlags(FUNC_NetServer) : Function.HasAnyFunctionFlags(FUNC_NetClient | FUNC_NetMulticast);
+	return bServer ? Function.HasAnyFunctionFlags(FUNC_NetServer)
+				   : Function.HasAnyFunctionFlags(FUNC_NetClient | FUNC_NetMulticast);
 }

@@ -3,7 +3,6 @@
 #include "engine/net/RemoteFunctionTable.h"
 #include "engine/net/transport/NetBuffer.h"
 
-
 class AActor;
 class APlayerController;
 class FEngineLog;
@@ -27,7 +26,9 @@ public:
 		ValidationFailed,
 	};
 
-	FRemoteCalls(FEngineLog& InLog, FNetObjectMap& InMap, bool bInServer) : Log(InLog), Map(InMap), bServer(bInServer) {}
+	FRemoteCalls(FEngineLog& InLog, FNetObjectMap& InMap, bool bInServer) : Log(InLog), Map(InMap), bServer(bInServer)
+	{
+	}
 
 	// FunctionCallspace bits for a call made on this machine. OwnController is, on a client, its own controller.
 	int32 GetCallspace(const AActor& Actor, const UFunction& Function, const APlayerController* OwnController) const;

@@ -31,9 +31,8 @@ std::vector<UFunction*> RemoteFunctionsOf(const UClass& Class)
 			}
 		}
 	}
-	std::sort(Functions.begin(), Functions.end(), [](const UFunction* A, const UFunction* B) {
-		return A->GetName().ToStdString() < B->GetName().ToStdString();
-	});
+	std::sort(Functions.begin(), Functions.end(),
+		[](const UFunction* A, const UFunction* B) { return A->GetName().ToStdString() < B->GetName().ToStdString(); });
 	return Functions;
 }
 

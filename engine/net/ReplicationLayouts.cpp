@@ -16,7 +16,8 @@ const std::vector<const FProperty*>& FReplicationLayouts::Get(const AActor& Acto
 	{
 		if (!Entry.Property->GetType()->NetSerialize || !Entry.Property->GetType()->NetDeserialize)
 		{
-			Log.Warning("{}: {} is listed for replication but its type never travels; skipped", Actor.GetClass()->GetName(), Entry.Property->GetFName().ToString());
+			Log.Warning("{}: {} is listed for replication but its type never travels; skipped",
+				Actor.GetClass()->GetName(), Entry.Property->GetFName().ToString());
 			continue;
 		}
 		Layout.push_back(Entry.Property);

@@ -26,8 +26,13 @@ bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 }
 }
 
-FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts, FMessageChannel& InChannel, int32 InBytesPerSecond)
-	: Log(InLog), Map(InMap), Layouts(InLayouts), Channel(InChannel), BytesPerSecond(std::max(InBytesPerSecond, 1))
+FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts,
+	FMessageChannel& InChannel, int32 InBytesPerSecond)
+	: Log(InLog)
+	, Map(InMap)
+	, Layouts(InLayouts)
+	, Channel(InChannel)
+	, BytesPerSecond(std::max(InBytesPerSecond, 1))
 {
 }
 
@@ -72,9 +77,8 @@ void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>&
 
 void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const std::vector<UNetConnection*>& Connections)
 {
-	const bool bAnyRelevant = std::any_of(Connections.begin(), Connections.end(), [&](const UNetConnection* Connection) {
-		return IsRelevant(Actor, *Connection);
-	});
+	const bool bAnyRelevant = std::any_of(Connections.begin(), Connections.end(),
+		[&](const UNetConnection* Connection) { return IsRelevant(Actor, *Connection); });
 	// Left unserialised, its values stay those every connection is measured against.
 	if (!bAnyRelevant)
 	{
@@ -118,7 +122,8 @@ FPropertyBits FServerReplicator::SerialiseAndCompare(const AActor& Actor, uint32
 	FPropertyBits Changed = 0;
 	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		if (Index >= Previous.Ends.size() || !SameBytes(Slice(Values.GetData(), Ends, Index), Slice(Previous.Bytes, Previous.Ends, Index)))
+		if (Index >= Previous.Ends.size() ||
+			!SameBytes(Slice(Values.GetData(), Ends, Index), Slice(Previous.Bytes, Previous.Ends, Index)))
 		{
 			Changed |= PropertyBit(Index);
 		}
@@ -128,7 +133,8 @@ FPropertyBits FServerReplicator::SerialiseAndCompare(const AActor& Actor, uint32
 	return Changed;
 }
 
-float FServerReplicator::PriorityFor(const AActor& Actor, const FSentActorState& State, const UNetConnection& Connection) const
+float FServerReplicator::PriorityFor(
+	const AActor& Actor, const FSentActorState& State, const UNetConnection& Connection) const
 {
 	const APlayerController* Viewer = Connection.GetPlayerController();
 	const float Relevance = Viewer && FindOwningController(&Actor) == Viewer ? OwnedPriority : 1.0f;
@@ -332,7 +338,8 @@ void FServerReplicator::SendBatch(UNetConnection& Connection, FReplicationBatch&
 		return;
 	}
 	FReplicationSendState& State = Connection.GetSendState();
-	const bool bUnreliable = ChannelKind == ENetChannel::Unreliable && Channel.Send(Connection.GetTransportId(), ChannelKind, Batch.Writer.GetData());
+	const bool bUnreliable = ChannelKind == ENetChannel::Unreliable &&
+		Channel.Send(Connection.GetTransportId(), ChannelKind, Batch.Writer.GetData());
 	if (!bUnreliable)
 	{
 		// Spawns and destroys go whatever the budget: they use up what was saved, but leave no debt that would

@@ -33,7 +33,8 @@ public:
 	// Actors the viewer owns (his controller, his pawns) come this much sooner.
 	static constexpr float OwnedPriority = 4.0f;
 
-	FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts, FMessageChannel& InChannel, int32 InBytesPerSecond);
+	FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts,
+		FMessageChannel& InChannel, int32 InBytesPerSecond);
 
 	void Flush(UWorld& World, const std::vector<UNetConnection*>& Connections, float DeltaSeconds);
 	// The client has the message Latest and those of the Earlier bits (bit I: Latest - 1 - I); false when it

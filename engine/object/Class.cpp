@@ -2,7 +2,10 @@
 
 #include "engine/object/Object.h"
 
-UClass::UClass(FName InName, FString InPackage, FString InCppName) : UStruct(InName, std::move(InPackage), std::move(InCppName)) {}
+UClass::UClass(FName InName, FString InPackage, FString InCppName)
+	: UStruct(InName, std::move(InPackage), std::move(InCppName))
+{
+}
 
 UClass::~UClass() = default;
 
@@ -12,7 +15,8 @@ const UObject* UClass::GetDefaultObject() const
 		DefaultObject.reset(CreateInstance());
 		if (DefaultObject)
 		{
-			DefaultObject->InitializeObject(const_cast<UClass*>(this), FName(*("Default__" + GetName())), nullptr, nullptr, 0);
+			DefaultObject->InitializeObject(
+				const_cast<UClass*>(this), FName(*("Default__" + GetName())), nullptr, nullptr, 0);
 		}
 	});
 	return DefaultObject.get();

@@ -21,7 +21,10 @@ public:
 	UClass* GetSuperClass() const { return static_cast<UClass*>(SuperStruct); }
 	bool IsChildOf(const UClass* Base) const;
 	template <class T>
-	bool IsChildOf() const { return IsChildOf(T::StaticClass()); }
+	bool IsChildOf() const
+	{
+		return IsChildOf(T::StaticClass());
+	}
 
 	uint32 GetClassFlags() const { return ClassFlags; }
 	bool HasAnyClassFlags(uint32 Mask) const { return (ClassFlags & Mask) != 0; }
@@ -38,7 +41,10 @@ public:
 	// use, owned by the class and belonging to no machine. Read it; never change it. Null for abstract classes.
 	const UObject* GetDefaultObject() const;
 	template <class T>
-	const T* GetDefaultObject() const { return IsChildOf(T::StaticClass()) ? static_cast<const T*>(GetDefaultObject()) : nullptr; }
+	const T* GetDefaultObject() const
+	{
+		return IsChildOf(T::StaticClass()) ? static_cast<const T*>(GetDefaultObject()) : nullptr;
+	}
 
 	// Written by the class builder only.
 	void SetSuperClass(UClass* Super) { SuperStruct = Super; }

@@ -29,10 +29,11 @@ void InvokeWithBlock(T* Object, FFn Fn, TTuple& Parms, std::index_sequence<I...>
 template <class T, class R, class FFn, class... TArgs>
 UFunction::FInvoker MakeInvoker(FFn Fn)
 {
-	using FParms = std::conditional_t<std::is_void_v<R>, std::tuple<std::decay_t<TArgs>...>, std::tuple<std::decay_t<TArgs>..., R>>;
-	return [Fn](UObject* Object, void* Parms)
-	{
-		InvokeWithBlock<T, R>(static_cast<T*>(Object), Fn, *static_cast<FParms*>(Parms), std::index_sequence_for<TArgs...>{});
+	using FParms = std::conditional_t<std::is_void_v<R>, std::tuple<std::decay_t<TArgs>...>,
+		std::tuple<std::decay_t<TArgs>..., R>>;
+	return [Fn](UObject* Object, void* Parms) {
+		InvokeWithBlock<T, R>(
+			static_cast<T*>(Object), Fn, *static_cast<FParms*>(Parms), std::index_sequence_for<TArgs...>{});
 	};
 }
 
@@ -40,9 +41,9 @@ template <class T, class FFn, class... TArgs>
 UFunction::FValidator MakeValidator(FFn Fn)
 {
 	using FParms = std::tuple<std::decay_t<TArgs>...>;
-	return [Fn](UObject* Object, void* Parms)
-	{
-		return std::apply([&](auto&... A) { return (static_cast<T*>(Object)->*Fn)(A...); }, *static_cast<FParms*>(Parms));
+	return [Fn](UObject* Object, void* Parms) {
+		return std::apply(
+			[&](auto&... A) { return (static_cast<T*>(Object)->*Fn)(A...); }, *static_cast<FParms*>(Parms));
 	};
 }
 }
@@ -56,11 +57,20 @@ class TClassBuilder
 public:
 	explicit TClassBuilder(UClass& InClass) : Class(InClass) {}
 
-	TClassBuilder& Flags(EClassFlags ClassFlags) { Class.ClassFlags |= ClassFlags; return *this; }
-	TClassBuilder& Config(const char* ConfigName) { Class.ConfigName = FName(ConfigName); return *this; }
+	TClassBuilder& Flags(EClassFlags ClassFlags)
+	{
+		Class.ClassFlags |= ClassFlags;
+		return *this;
+	}
+	TClassBuilder& Config(const char* ConfigName)
+	{
+		Class.ConfigName = FName(ConfigName);
+		return *this;
+	}
 
 	template <class V>
-	TClassBuilder& Property(const char* Name, V T::*Member, uint64 PropertyFlags = CPF_None, const char* RepNotify = nullptr)
+	TClassBuilder& Property(
+		const char* Name, V T::*Member, uint64 PropertyFlags = CPF_None, const char* RepNotify = nullptr)
 	{
 		if (!ClaimName(Name))
 		{
@@ -82,20 +92,22 @@ public:
 
 	// A native function with a body, found by name.
 	template <class R, class... TArgs>
-	TClassBuilder& Function(const char* Name, R (T::*Fn)(TArgs...), uint32 FunctionFlags = FUNC_None, std::initializer_list<const char*> ParamNames = {})
+	TClassBuilder& Function(const char* Name, R (T::*Fn)(TArgs...), uint32 FunctionFlags = FUNC_None,
+		std::initializer_list<const char*> ParamNames = {})
 	{
 		return AddNative<R, TArgs...>(Name, Fn, FunctionFlags, ParamNames);
 	}
 	template <class R, class... TArgs>
-	TClassBuilder& Function(const char* Name, R (T::*Fn)(TArgs...) const, uint32 FunctionFlags = FUNC_None, std::initializer_list<const char*> ParamNames = {})
+	TClassBuilder& Function(const char* Name, R (T::*Fn)(TArgs...) const, uint32 FunctionFlags = FUNC_None,
+		std::initializer_list<const char*> ParamNames = {})
 	{
 		return AddNative<R, TArgs...>(Name, Fn, FunctionFlags | FUNC_Const, ParamNames);
 	}
 
 	// A console command (FUNC_Exec, with any further flags) and its line in the console's help.
 	template <class R, class... TArgs>
-	TClassBuilder& Command(const char* Name, R (T::*Fn)(TArgs...), const char* Description, std::initializer_list<const char*> ParamNames = {},
-		uint32 FunctionFlags = FUNC_None)
+	TClassBuilder& Command(const char* Name, R (T::*Fn)(TArgs...), const char* Description,
+		std::initializer_list<const char*> ParamNames = {}, uint32 FunctionFlags = FUNC_None)
 	{
 		AddNative<R, TArgs...>(Name, Fn, FunctionFlags | FUNC_Exec, ParamNames);
 		if (UFunction* F = Class.FindFunctionByName(FName(Name)); F && F->GetOwnerClass() == &Class)
@@ -127,13 +139,16 @@ public:
 			Errors.push_back(std::string(Name) + ": no console command of this class to complete");
 			return *this;
 		}
-		F->Completions = [Fn](const UObject* Object, const TArray<FString>& Typed) { return (static_cast<const T*>(Object)->*Fn)(Typed); };
+		F->Completions = [Fn](const UObject* Object, const TArray<FString>& Typed) {
+			return (static_cast<const T*>(Object)->*Fn)(Typed);
+		};
 		return *this;
 	}
 
 	// A content event: declared here, implemented (or not) by content subclasses.
 	template <class... TArgs>
-	TClassBuilder& Event(const char* Name, uint32 FunctionFlags = FUNC_None, std::initializer_list<const char*> ParamNames = {})
+	TClassBuilder& Event(
+		const char* Name, uint32 FunctionFlags = FUNC_None, std::initializer_list<const char*> ParamNames = {})
 	{
 		if (UFunction* F = NewFunction(Name, FunctionFlags | FUNC_BlueprintEvent))
 		{
@@ -145,7 +160,8 @@ public:
 	// A remote call; Implementation is the body that runs on the receiving machine.
 	template <class... TArgs>
 	TClassBuilder& RemoteCall(const char* Name, void (T::*Implementation)(TArgs...), uint32 FunctionFlags,
-		std::type_identity_t<bool (T::*)(TArgs...)> Validate = nullptr, std::initializer_list<const char*> ParamNames = {})
+		std::type_identity_t<bool (T::*)(TArgs...)> Validate = nullptr,
+		std::initializer_list<const char*> ParamNames = {})
 	{
 		const bool bNeedsCheck = (FunctionFlags & FUNC_NetValidate) != 0;
 		if (bNeedsCheck != (Validate != nullptr))
@@ -209,7 +225,8 @@ public:
 
 private:
 	template <class R, class... TArgs, class FFn>
-	TClassBuilder& AddNative(const char* Name, FFn Fn, uint32 FunctionFlags, std::initializer_list<const char*> ParamNames)
+	TClassBuilder& AddNative(
+		const char* Name, FFn Fn, uint32 FunctionFlags, std::initializer_list<const char*> ParamNames)
 	{
 		if (UFunction* F = NewFunction(Name, FunctionFlags | FUNC_Native))
 		{
@@ -287,10 +304,10 @@ UClass* BuildClass(const char* CppName, const char* Package)
 
 // Defines the class object, built on first use; the registrar builds it at load, so that the registry can find
 // every class by name (a client spawns what the server names) before the first map starts.
-#define IMPLEMENT_CLASS(TClass, Package)                                  \
-	UClass* TClass::StaticClass()                                         \
-	{                                                                     \
+#define IMPLEMENT_CLASS(TClass, Package)                                   \
+	UClass* TClass::StaticClass()                                          \
+	{                                                                      \
 		static UClass* const Class = BuildClass<TClass>(#TClass, Package); \
-		return Class;                                                     \
-	}                                                                     \
+		return Class;                                                      \
+	}                                                                      \
 	static UClass* const TClass##_RegisteredAtLoad = TClass::StaticClass();

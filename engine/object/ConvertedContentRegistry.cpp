@@ -18,7 +18,8 @@ void FConvertedContentRegistry::AddConvertedPackageType(FName PackageName, FName
 	PackageTypes.push_back(FConvertedPackageType{PackageName, TypeName});
 }
 
-void FConvertedContentRegistry::DeferDynamicType(const FString& ObjectPath, FStructAccessor Accessor, FConvertedTypeFlags Flags)
+void FConvertedContentRegistry::DeferDynamicType(
+	const FString& ObjectPath, FStructAccessor Accessor, FConvertedTypeFlags Flags)
 {
 	std::lock_guard Guard(Lock);
 	DynamicTypes.push_back(FDynamicTypeEntry{ObjectPath, Accessor, Flags});

@@ -31,7 +31,8 @@ struct FBlueprintDependencyObjectRef
 
 	bool IsEmpty() const
 	{
-		return PackageName.IsNone() && ObjectName.IsNone() && ClassPackageName.IsNone() && ClassName.IsNone() && OuterName.IsNone();
+		return PackageName.IsNone() && ObjectName.IsNone() && ClassPackageName.IsNone() && ClassName.IsNone() &&
+			OuterName.IsNone();
 	}
 };
 

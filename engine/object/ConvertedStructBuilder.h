@@ -19,7 +19,9 @@ UScriptStruct* GetOrBuildConvertedStruct(const char* PackageName, const char* Ty
 	auto NewStruct = std::make_unique<UScriptStruct>(FName(TypeName), FString(PackageName), FString(TypeName));
 	NewStruct->Size = sizeof(S);
 	NewStruct->New = [] { return std::shared_ptr<void>(new S(), [](void* P) { delete static_cast<S*>(P); }); };
-	NewStruct->CopyValue = [](void* Dest, const void* Source) { *static_cast<S*>(Dest) = *static_cast<const S*>(Source); };
+	NewStruct->CopyValue = [](void* Dest, const void* Source) {
+		*static_cast<S*>(Dest) = *static_cast<const S*>(Source);
+	};
 	UScriptStruct* Registered = FTypeRegistry::Get().AddStruct(std::move(NewStruct));
 	TStructBuilder<S> Builder(*Registered);
 	S::DescribeStruct(Builder);
@@ -45,8 +47,7 @@ FConvertedStructOps MakeConvertedStructOps(bool bMemberwiseHash)
 	{
 		Ops.Destruct = [](void* Dest) { static_cast<S*>(Dest)->~S(); };
 	}
-	Ops.CopyRun = [](void* Dest, const void* Source, int32 Count)
-	{
+	Ops.CopyRun = [](void* Dest, const void* Source, int32 Count) {
 		for (int32 I = 0; I < Count; ++I)
 		{
 			static_cast<S*>(Dest)[I] = static_cast<const S*>(Source)[I];

@@ -23,7 +23,8 @@ public:
 		{
 			if (Object)
 			{
-				Object->GetLog().Error("cannot bind {} of {}: no reflected function with these parameters", FunctionName.ToString(), Object->GetName());
+				Object->GetLog().Error("cannot bind {} of {}: no reflected function with these parameters",
+					FunctionName.ToString(), Object->GetName());
 			}
 			return false;
 		}
@@ -70,6 +71,7 @@ constexpr std::string_view FunctionNameOfMember(std::string_view Qualified)
 }
 
 // Binds by the function's name, as the engine's macro of the same name does.
-#define AddDynamic(Object, MemberFunction) AddDynamicByName(Object, FName(std::string(FunctionNameOfMember(#MemberFunction)).c_str()))
+#define AddDynamic(Object, MemberFunction) \
+	AddDynamicByName(Object, FName(std::string(FunctionNameOfMember(#MemberFunction)).c_str()))
 
 using FSimpleDynamicMulticastDelegate = TDynamicMulticastDelegate<>;

@@ -4,12 +4,13 @@
 
 #include <cctype>
 
-UEnum::UEnum(FName InName, FString InPackage, const char* CommaSeparatedEnumerators) : Name(InName), PackageName(std::move(InPackage))
+UEnum::UEnum(FName InName, FString InPackage, const char* CommaSeparatedEnumerators)
+	: Name(InName)
+	, PackageName(std::move(InPackage))
 {
 	const std::string Prefix = InName.ToString().ToStdString() + "::";
 	std::string Current;
-	const auto Flush = [&]
-	{
+	const auto Flush = [&] {
 		if (!Current.empty())
 		{
 			Names.Add(FName((Prefix + Current).c_str()));

@@ -27,17 +27,22 @@ private:
 void RegisterEnum(UEnum* Enum);
 
 // Declares an 8-bit scoped enumeration and its reflection in one place. Enumerators count up from 0.
-#define DECLARE_ENUM(EnumName, ...)                                                    \
-	enum class EnumName : uint8 { __VA_ARGS__ };                                        \
-	template <> UEnum* StaticEnum<EnumName>();                                          \
+#define DECLARE_ENUM(EnumName, ...) \
+	enum class EnumName : uint8     \
+	{                               \
+		__VA_ARGS__                 \
+	};                              \
+	template <>                     \
+	UEnum* StaticEnum<EnumName>();  \
 	inline constexpr const char* EnumName##_EnumeratorList = #__VA_ARGS__;
 
-#define IMPLEMENT_ENUM(EnumName, Package)                                               \
-	template <> UEnum* StaticEnum<EnumName>()                                           \
-	{                                                                                   \
+#define IMPLEMENT_ENUM(EnumName, Package)                                                 \
+	template <>                                                                           \
+	UEnum* StaticEnum<EnumName>()                                                         \
+	{                                                                                     \
 		static UEnum Enum(FName(#EnumName), FString(Package), EnumName##_EnumeratorList); \
-		static const bool bRegistered = (RegisterEnum(&Enum), true);                    \
-		(void)bRegistered;                                                              \
-		return &Enum;                                                                   \
-	}                                                                                   \
+		static const bool bRegistered = (RegisterEnum(&Enum), true);                      \
+		(void)bRegistered;                                                                \
+		return &Enum;                                                                     \
+	}                                                                                     \
 	static UEnum* const EnumName##_RegisteredAtLoad = StaticEnum<EnumName>();

@@ -29,7 +29,12 @@ FParmsTypeKey ParmsTypeKeyOf()
 	return &Key;
 }
 
-enum class EFunctionCallResult : uint8 { Ran, NoBody, ValidationFailed };
+enum class EFunctionCallResult : uint8
+{
+	Ran,
+	NoBody,
+	ValidationFailed
+};
 
 // A reflected function: found by name on a class, called with a parameter block (a tuple of its parameters,
 // the return value last).
@@ -75,12 +80,15 @@ public:
 namespace FunctionDetail
 {
 template <class TTuple, size_t... I>
-TArray<FFunctionParam> DescribeParams(const std::initializer_list<const char*>& Names, uint64 LastFlags, std::index_sequence<I...>)
+TArray<FFunctionParam> DescribeParams(
+	const std::initializer_list<const char*>& Names, uint64 LastFlags, std::index_sequence<I...>)
 {
 	TArray<FFunctionParam> Params;
 	const TTuple Probe{};
 	const char* Base = reinterpret_cast<const char*>(&Probe);
-	[[maybe_unused]] const auto NameAt = [&](size_t Index) { return Index < Names.size() ? FName(Names.begin()[Index]) : FName(("Param" + std::to_string(Index)).c_str()); };
+	[[maybe_unused]] const auto NameAt = [&](size_t Index) {
+		return Index < Names.size() ? FName(Names.begin()[Index]) : FName(("Param" + std::to_string(Index)).c_str());
+	};
 	(Params.Add(FFunctionParam{NameAt(I), PropertyTypeOf<std::tuple_element_t<I, TTuple>>(),
 		 size_t(reinterpret_cast<const char*>(&std::get<I>(Probe)) - Base),
 		 (I + 1 == sizeof...(I) ? LastFlags : uint64(CPF_Parm))}),
@@ -91,11 +99,14 @@ TArray<FFunctionParam> DescribeParams(const std::initializer_list<const char*>& 
 
 // Fills the parts of a function that follow from its C++ parameter list.
 template <class... TArgs>
-void DescribeFunctionSignature(UFunction& Function, std::initializer_list<const char*> ParamNames, bool bHasReturnValue = false)
+void DescribeFunctionSignature(
+	UFunction& Function, std::initializer_list<const char*> ParamNames, bool bHasReturnValue = false)
 {
 	using FParms = std::tuple<std::decay_t<TArgs>...>;
-	Function.Params = FunctionDetail::DescribeParams<FParms>(ParamNames, bHasReturnValue ? (CPF_Parm | CPF_ReturnParm) : CPF_Parm,
-		std::index_sequence_for<TArgs...>{});
+	Function.Params = FunctionDetail::DescribeParams<FParms>(
+		ParamNames, bHasReturnValue ? (CPF_Parm | CPF_ReturnParm) : CPF_Parm, std::index_sequence_for<TArgs...>{});
 	Function.ParmsKey = ParmsTypeKeyOf<FParms>();
-	Function.ParmsFactory = [] { return std::shared_ptr<void>(new FParms(), [](void* P) { delete static_cast<FParms*>(P); }); };
+	Function.ParmsFactory = [] {
+		return std::shared_ptr<void>(new FParms(), [](void* P) { delete static_cast<FParms*>(P); });
+	};
 }

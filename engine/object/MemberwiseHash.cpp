@@ -40,14 +40,19 @@ bool CanHashType(const FPropertyType* Type)
 {
 	switch (Type->Kind)
 	{
-	case EPropertyKind::Bool: case EPropertyKind::Byte: case EPropertyKind::Int32: case EPropertyKind::UInt32:
-	case EPropertyKind::Float: case EPropertyKind::Enum: case EPropertyKind::Name: case EPropertyKind::String:
-	case EPropertyKind::Vector: case EPropertyKind::Rotator: case EPropertyKind::Object:
-		return true;
-	case EPropertyKind::Struct:
-		return Type->Struct && CanHashRecordMembers(Type->Struct());
-	default:
-		return false;
+	case EPropertyKind::Bool:
+	case EPropertyKind::Byte:
+	case EPropertyKind::Int32:
+	case EPropertyKind::UInt32:
+	case EPropertyKind::Float:
+	case EPropertyKind::Enum:
+	case EPropertyKind::Name:
+	case EPropertyKind::String:
+	case EPropertyKind::Vector:
+	case EPropertyKind::Rotator:
+	case EPropertyKind::Object: return true;
+	case EPropertyKind::Struct: return Type->Struct && CanHashRecordMembers(Type->Struct());
+	default: return false;
 	}
 }
 
@@ -56,16 +61,19 @@ uint32 HashValue(const FPropertyType* Type, const void* Value)
 	switch (Type->Kind)
 	{
 	case EPropertyKind::Bool: return HashBits32(As<bool>(Value) ? 1u : 0u);
-	case EPropertyKind::Byte: case EPropertyKind::Enum: return HashBits32(As<uint8>(Value));
+	case EPropertyKind::Byte:
+	case EPropertyKind::Enum: return HashBits32(As<uint8>(Value));
 	case EPropertyKind::Int32: return HashBits32(static_cast<uint32>(As<int32>(Value)));
 	case EPropertyKind::UInt32: return HashBits32(As<uint32>(Value));
 	case EPropertyKind::Float: return HashFloat(As<float>(Value));
 	case EPropertyKind::Name: return HashBits32(As<FName>(Value).GetIndex());
 	case EPropertyKind::String: return HashBits64(std::hash<FString>()(As<FString>(Value)));
 	case EPropertyKind::Vector:
-		return HashCombine(HashCombine(HashFloat(As<FVector>(Value).X), HashFloat(As<FVector>(Value).Y)), HashFloat(As<FVector>(Value).Z));
+		return HashCombine(HashCombine(HashFloat(As<FVector>(Value).X), HashFloat(As<FVector>(Value).Y)),
+			HashFloat(As<FVector>(Value).Z));
 	case EPropertyKind::Rotator:
-		return HashCombine(HashCombine(HashFloat(As<FRotator>(Value).Pitch), HashFloat(As<FRotator>(Value).Yaw)), HashFloat(As<FRotator>(Value).Roll));
+		return HashCombine(HashCombine(HashFloat(As<FRotator>(Value).Pitch), HashFloat(As<FRotator>(Value).Yaw)),
+			HashFloat(As<FRotator>(Value).Roll));
 	case EPropertyKind::Object: return HashBits64(reinterpret_cast<uintptr_t>(Type->GetObject(Value)));
 	case EPropertyKind::Struct: return HashRecordMembers(Type->Struct(), Value);
 	default: return 0;

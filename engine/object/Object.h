@@ -10,20 +10,26 @@
 
 class FMachine;
 class UWorld;
-template <class T> class TClassBuilder;
+template <class T>
+class TClassBuilder;
 
 // Declares a reflected class: its base, its class object and the one function that describes it.
-#define DECLARE_CLASS(TClass, TSuperClass)                  \
-public:                                                     \
-	using Super = TSuperClass;                              \
-	using ThisClass = TClass;                               \
-	static UClass* StaticClass();                           \
+#define DECLARE_CLASS(TClass, TSuperClass) \
+public:                                    \
+	using Super = TSuperClass;             \
+	using ThisClass = TClass;              \
+	static UClass* StaticClass();          \
 	static void DescribeClass(TClassBuilder<TClass>& Class);
 
 // Where a remote call runs, as decided by the machine that makes it.
 namespace FunctionCallspace
 {
-enum Type : int32 { Absorbed = 0, Remote = 1, Local = 2 };
+enum Type : int32
+{
+	Absorbed = 0,
+	Remote = 1,
+	Local = 2
+};
 }
 
 // The base of every object of the engine and the game. An object belongs to one machine, which owns it; its class
@@ -49,13 +55,19 @@ public:
 
 	bool IsA(const UClass* SomeBase) const { return Class && Class->IsChildOf(SomeBase); }
 	template <class T>
-	bool IsA() const { return IsA(T::StaticClass()); }
+	bool IsA() const
+	{
+		return IsA(T::StaticClass());
+	}
 
 	// Destroyed or about to be collected: still readable, but no longer valid.
 	bool IsPendingKill() const { return bPendingKill; }
 	void MarkPendingKill() { bPendingKill = true; }
 
-	UFunction* FindFunction(FName FunctionName) const { return Class ? Class->FindFunctionByName(FunctionName) : nullptr; }
+	UFunction* FindFunction(FName FunctionName) const
+	{
+		return Class ? Class->FindFunctionByName(FunctionName) : nullptr;
+	}
 	UFunction* FindFunctionChecked(FName FunctionName) const;
 
 	// Runs a reflected function with its parameter block here, or hands it to the network when it is a remote call

@@ -41,7 +41,8 @@ void FObjectStore::ClearReferencesToDead(UObject* Object) const
 
 int32 FObjectStore::CollectGarbage()
 {
-	const bool bAnyDead = std::any_of(Order.begin(), Order.end(), [](const auto& O) { return O && O->IsPendingKill(); });
+	const bool bAnyDead =
+		std::any_of(Order.begin(), Order.end(), [](const auto& O) { return O && O->IsPendingKill(); });
 	if (!bAnyDead)
 	{
 		return 0;

@@ -48,7 +48,11 @@ template <class C, class V>
 class TMemberProperty final : public FProperty
 {
 public:
-	TMemberProperty(FName InName, uint64 InFlags, V C::*InMember) : FProperty(InName, InFlags, PropertyTypeOf<V>()), Member(InMember) {}
+	TMemberProperty(FName InName, uint64 InFlags, V C::*InMember)
+		: FProperty(InName, InFlags, PropertyTypeOf<V>())
+		, Member(InMember)
+	{
+	}
 
 	void* GetValuePtr(void* Container) const override
 	{

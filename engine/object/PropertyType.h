@@ -19,12 +19,32 @@ class UClass;
 class UEnum;
 class UObject;
 class UScriptStruct;
-template <class T> class TSubclassOf;
+template <class T>
+class TSubclassOf;
 
 enum class EPropertyKind : uint8
 {
-	Bool, Byte, Int32, UInt32, Int64, Float, Double, Enum, Name, String, Text, Vector, Rotator, Quat, Color,
-	Object, Class, Struct, Array, Map, Delegate
+	Bool,
+	Byte,
+	Int32,
+	UInt32,
+	Int64,
+	Float,
+	Double,
+	Enum,
+	Name,
+	String,
+	Text,
+	Vector,
+	Rotator,
+	Quat,
+	Color,
+	Object,
+	Class,
+	Struct,
+	Array,
+	Map,
+	Delegate
 };
 
 using FShouldClearReference = std::function<bool(const UObject*)>;
@@ -42,11 +62,11 @@ struct FPropertyType
 	bool (*NetDeserialize)(FNetReader& Reader, void* Value, IObjectReferenceMap& Map) = nullptr;
 	// Null when the type holds no object references.
 	void (*ClearReferences)(void* Value, const FShouldClearReference& ShouldClear) = nullptr;
-	const FPropertyType* Inner = nullptr;       // array element, map key
-	const FPropertyType* ValueInner = nullptr;  // map value
-	UClass* (*MetaClass)() = nullptr;           // object and class references: the class they are limited to
-	UScriptStruct* (*Struct)() = nullptr;       // records
-	UEnum* (*Enum)() = nullptr;                 // enumerations
+	const FPropertyType* Inner = nullptr;      // array element, map key
+	const FPropertyType* ValueInner = nullptr; // map value
+	UClass* (*MetaClass)() = nullptr;          // object and class references: the class they are limited to
+	UScriptStruct* (*Struct)() = nullptr;      // records
+	UEnum* (*Enum)() = nullptr;                // enumerations
 	int32 (*ArrayNum)(const void* Array) = nullptr;
 	void (*ArrayResize)(void* Array, int32 Num) = nullptr;
 	void* (*ArrayAt)(void* Array, int32 Index) = nullptr;
@@ -55,11 +75,14 @@ struct FPropertyType
 };
 
 // Implemented by Enum.h and ScriptStruct.h; declared here so that the traits can name them.
-template <class E> UEnum* StaticEnum();
+template <class E>
+UEnum* StaticEnum();
 bool IsValidEnumValue(UEnum* Enum, int64 Value);
 
+// clang-format off
 template <class T>
 concept CRecord = requires { { T::StaticStruct() } -> std::same_as<UScriptStruct*>; };
+// clang-format on
 
 // Longest array we accept from the network; a larger count is a malformed message, not an allocation.
 inline constexpr uint32 MaxNetArrayNum = 1u << 16;
@@ -73,13 +96,25 @@ const FPropertyType* PropertyTypeOf();
 namespace PropertyTypeDetail
 {
 template <class V>
-bool Identical(const void* A, const void* B) { return *static_cast<const V*>(A) == *static_cast<const V*>(B); }
+bool Identical(const void* A, const void* B)
+{
+	return *static_cast<const V*>(A) == *static_cast<const V*>(B);
+}
 template <class V>
-void Copy(void* Dest, const void* Source) { *static_cast<V*>(Dest) = *static_cast<const V*>(Source); }
+void Copy(void* Dest, const void* Source)
+{
+	*static_cast<V*>(Dest) = *static_cast<const V*>(Source);
+}
 template <class V>
-void NetSerialize(FNetWriter& W, const void* Value, const IObjectReferenceMap& Map) { TPropertyTraits<V>::Write(W, *static_cast<const V*>(Value), Map); }
+void NetSerialize(FNetWriter& W, const void* Value, const IObjectReferenceMap& Map)
+{
+	TPropertyTraits<V>::Write(W, *static_cast<const V*>(Value), Map);
+}
 template <class V>
-bool NetDeserialize(FNetReader& R, void* Value, IObjectReferenceMap& Map) { return TPropertyTraits<V>::Read(R, *static_cast<V*>(Value), Map); }
+bool NetDeserialize(FNetReader& R, void* Value, IObjectReferenceMap& Map)
+{
+	return TPropertyTraits<V>::Read(R, *static_cast<V*>(Value), Map);
+}
 }
 
 template <class V>
@@ -91,13 +126,13 @@ FPropertyType MakeBasicPropertyType(EPropertyKind Kind, const char* TypeName)
 	return T;
 }
 
-#define ORVALIS_SIMPLE_TRAITS(Type, KindValue, WriteExpr, ReadExpr)                                                     \
-	template <>                                                                                                        \
-	struct TPropertyTraits<Type>                                                                                       \
-	{                                                                                                                  \
-		static FPropertyType Make() { return MakeBasicPropertyType<Type>(EPropertyKind::KindValue, #Type); }           \
-		static void Write(FNetWriter& W, const Type& V, const IObjectReferenceMap&) { WriteExpr; }                     \
-		static bool Read(FNetReader& R, Type& V, IObjectReferenceMap&) { return ReadExpr; }                             \
+#define ORVALIS_SIMPLE_TRAITS(Type, KindValue, WriteExpr, ReadExpr)                                          \
+	template <>                                                                                              \
+	struct TPropertyTraits<Type>                                                                             \
+	{                                                                                                        \
+		static FPropertyType Make() { return MakeBasicPropertyType<Type>(EPropertyKind::KindValue, #Type); } \
+		static void Write(FNetWriter& W, const Type& V, const IObjectReferenceMap&) { WriteExpr; }           \
+		static bool Read(FNetReader& R, Type& V, IObjectReferenceMap&) { return ReadExpr; }                  \
 	};
 
 ORVALIS_SIMPLE_TRAITS(bool, Bool, W.WriteBool(V), R.ReadBool(V))
@@ -128,7 +163,10 @@ template <>
 struct TPropertyTraits<FName>
 {
 	static FPropertyType Make() { return MakeBasicPropertyType<FName>(EPropertyKind::Name, "FName"); }
-	static void Write(FNetWriter& W, const FName& V, const IObjectReferenceMap&) { W.WriteString(V.ToString().ToStdString()); }
+	static void Write(FNetWriter& W, const FName& V, const IObjectReferenceMap&)
+	{
+		W.WriteString(V.ToString().ToStdString());
+	}
 	static bool Read(FNetReader& R, FName& V, IObjectReferenceMap&)
 	{
 		// Names are interned for the life of the process, so a peer must not be able to add any: every name the game
@@ -174,7 +212,12 @@ template <>
 struct TPropertyTraits<FVector>
 {
 	static FPropertyType Make() { return MakeBasicPropertyType<FVector>(EPropertyKind::Vector, "FVector"); }
-	static void Write(FNetWriter& W, const FVector& V, const IObjectReferenceMap&) { W.WriteFloat(V.X); W.WriteFloat(V.Y); W.WriteFloat(V.Z); }
+	static void Write(FNetWriter& W, const FVector& V, const IObjectReferenceMap&)
+	{
+		W.WriteFloat(V.X);
+		W.WriteFloat(V.Y);
+		W.WriteFloat(V.Z);
+	}
 	static bool Read(FNetReader& R, FVector& V, IObjectReferenceMap&)
 	{
 		FVector Out;
@@ -191,7 +234,12 @@ template <>
 struct TPropertyTraits<FRotator>
 {
 	static FPropertyType Make() { return MakeBasicPropertyType<FRotator>(EPropertyKind::Rotator, "FRotator"); }
-	static void Write(FNetWriter& W, const FRotator& V, const IObjectReferenceMap&) { W.WriteFloat(V.Pitch); W.WriteFloat(V.Yaw); W.WriteFloat(V.Roll); }
+	static void Write(FNetWriter& W, const FRotator& V, const IObjectReferenceMap&)
+	{
+		W.WriteFloat(V.Pitch);
+		W.WriteFloat(V.Yaw);
+		W.WriteFloat(V.Roll);
+	}
 	static bool Read(FNetReader& R, FRotator& V, IObjectReferenceMap&)
 	{
 		FRotator Out;
@@ -208,7 +256,13 @@ template <>
 struct TPropertyTraits<FQuat>
 {
 	static FPropertyType Make() { return MakeBasicPropertyType<FQuat>(EPropertyKind::Quat, "FQuat"); }
-	static void Write(FNetWriter& W, const FQuat& V, const IObjectReferenceMap&) { W.WriteFloat(V.X); W.WriteFloat(V.Y); W.WriteFloat(V.Z); W.WriteFloat(V.W); }
+	static void Write(FNetWriter& W, const FQuat& V, const IObjectReferenceMap&)
+	{
+		W.WriteFloat(V.X);
+		W.WriteFloat(V.Y);
+		W.WriteFloat(V.Z);
+		W.WriteFloat(V.W);
+	}
 	static bool Read(FNetReader& R, FQuat& V, IObjectReferenceMap&)
 	{
 		FQuat Out;
@@ -225,7 +279,13 @@ template <>
 struct TPropertyTraits<FColor>
 {
 	static FPropertyType Make() { return MakeBasicPropertyType<FColor>(EPropertyKind::Color, "FColor"); }
-	static void Write(FNetWriter& W, const FColor& V, const IObjectReferenceMap&) { W.WriteUInt8(V.R); W.WriteUInt8(V.G); W.WriteUInt8(V.B); W.WriteUInt8(V.A); }
+	static void Write(FNetWriter& W, const FColor& V, const IObjectReferenceMap&)
+	{
+		W.WriteUInt8(V.R);
+		W.WriteUInt8(V.G);
+		W.WriteUInt8(V.B);
+		W.WriteUInt8(V.A);
+	}
 	static bool Read(FNetReader& R, FColor& V, IObjectReferenceMap&)
 	{
 		FColor Out;
@@ -308,7 +368,10 @@ struct TPropertyTraits<TSubclassOf<T>>
 		Type.MetaClass = [] { return T::StaticClass(); };
 		return Type;
 	}
-	static void Write(FNetWriter& W, const TSubclassOf<T>& V, const IObjectReferenceMap& Map) { Map.WriteClass(W, V.GetRaw()); }
+	static void Write(FNetWriter& W, const TSubclassOf<T>& V, const IObjectReferenceMap& Map)
+	{
+		Map.WriteClass(W, V.GetRaw());
+	}
 	static bool Read(FNetReader& R, TSubclassOf<T>& V, IObjectReferenceMap& Map)
 	{
 		UClass* Class = nullptr;
@@ -330,8 +393,7 @@ struct TPropertyTraits<TArray<E>>
 		Type.Inner = PropertyTypeOf<E>();
 		if (Type.Inner->ClearReferences)
 		{
-			Type.ClearReferences = [](void* Value, const FShouldClearReference& ShouldClear)
-			{
+			Type.ClearReferences = [](void* Value, const FShouldClearReference& ShouldClear) {
 				for (E& Element : *static_cast<TArray<E>*>(Value))
 				{
 					PropertyTypeOf<E>()->ClearReferences(&Element, ShouldClear);
@@ -383,8 +445,7 @@ struct TPropertyTraits<TMap<K, V>>
 		Type.ValueInner = PropertyTypeOf<V>();
 		if (Type.ValueInner->ClearReferences)
 		{
-			Type.ClearReferences = [](void* Value, const FShouldClearReference& ShouldClear)
-			{
+			Type.ClearReferences = [](void* Value, const FShouldClearReference& ShouldClear) {
 				for (auto& Pair : *static_cast<TMap<K, V>*>(Value))
 				{
 					PropertyTypeOf<V>()->ClearReferences(&Pair.Value, ShouldClear);
@@ -439,19 +500,34 @@ struct TPropertyTraits<S>
 		FPropertyType Type{EPropertyKind::Struct, "record",
 			[](const void* A, const void* B) { return RecordIdentical(S::StaticStruct(), A, B); },
 			&PropertyTypeDetail::Copy<S>};
-		Type.NetSerialize = [](FNetWriter& W, const void* V, const IObjectReferenceMap& M) { RecordNetSerialize(S::StaticStruct(), W, V, M); };
-		Type.NetDeserialize = [](FNetReader& R, void* V, IObjectReferenceMap& M) { return RecordNetDeserialize(S::StaticStruct(), R, V, M); };
-		Type.ClearReferences = [](void* V, const FShouldClearReference& C) { RecordClearReferences(S::StaticStruct(), V, C); };
+		Type.NetSerialize = [](FNetWriter& W, const void* V, const IObjectReferenceMap& M) {
+			RecordNetSerialize(S::StaticStruct(), W, V, M);
+		};
+		Type.NetDeserialize = [](FNetReader& R, void* V, IObjectReferenceMap& M) {
+			return RecordNetDeserialize(S::StaticStruct(), R, V, M);
+		};
+		Type.ClearReferences = [](void* V, const FShouldClearReference& C) {
+			RecordClearReferences(S::StaticStruct(), V, C);
+		};
 		Type.Struct = &S::StaticStruct;
 		return Type;
 	}
-	static void Write(FNetWriter& W, const S& V, const IObjectReferenceMap& M) { RecordNetSerialize(S::StaticStruct(), W, &V, M); }
-	static bool Read(FNetReader& R, S& V, IObjectReferenceMap& M) { return RecordNetDeserialize(S::StaticStruct(), R, &V, M); }
+	static void Write(FNetWriter& W, const S& V, const IObjectReferenceMap& M)
+	{
+		RecordNetSerialize(S::StaticStruct(), W, &V, M);
+	}
+	static bool Read(FNetReader& R, S& V, IObjectReferenceMap& M)
+	{
+		return RecordNetDeserialize(S::StaticStruct(), R, &V, M);
+	}
 };
 
 // Delegates are bound per machine and never travel or compare.
 template <class D>
-concept CDelegate = requires { typename D::IsEngineDelegate; };
+concept CDelegate = requires
+{
+	typename D::IsEngineDelegate;
+};
 
 template <CDelegate D>
 struct TPropertyTraits<D>

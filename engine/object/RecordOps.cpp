@@ -27,7 +27,8 @@ bool RecordNetDeserialize(UScriptStruct* Struct, FNetReader& R, void* Value, IOb
 {
 	for (const FProperty* Property : Struct->GetAllProperties())
 	{
-		if (Property->GetType()->NetDeserialize && !Property->GetType()->NetDeserialize(R, Property->GetValuePtr(Value), Map))
+		if (Property->GetType()->NetDeserialize &&
+			!Property->GetType()->NetDeserialize(R, Property->GetValuePtr(Value), Map))
 		{
 			return false;
 		}

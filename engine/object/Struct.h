@@ -10,7 +10,12 @@
 class UStruct
 {
 public:
-	UStruct(FName InName, FString InPackage, FString InCppName) : Name(InName), PackageName(std::move(InPackage)), CppName(std::move(InCppName)) {}
+	UStruct(FName InName, FString InPackage, FString InCppName)
+		: Name(InName)
+		, PackageName(std::move(InPackage))
+		, CppName(std::move(InCppName))
+	{
+	}
 	virtual ~UStruct() = default;
 
 	FName GetFName() const { return Name; }

@@ -3,8 +3,8 @@
 #include "engine/object/ClassBuilder.h"
 
 // Declares a reflected record: its type object and the one function that describes its fields.
-#define DECLARE_STRUCT(TStruct)                  \
-	static UScriptStruct* StaticStruct();        \
+#define DECLARE_STRUCT(TStruct)           \
+	static UScriptStruct* StaticStruct(); \
 	static void DescribeStruct(TStructBuilder<TStruct>& Struct);
 
 template <class S>
@@ -19,7 +19,11 @@ public:
 		Struct.AddProperty(std::make_unique<TMemberProperty<S, V>>(FName(Name), PropertyFlags, Member));
 		return *this;
 	}
-	TStructBuilder& Hash(uint32 (*HashFunction)(const void*)) { Struct.Hash = HashFunction; return *this; }
+	TStructBuilder& Hash(uint32 (*HashFunction)(const void*))
+	{
+		Struct.Hash = HashFunction;
+		return *this;
+	}
 
 private:
 	UScriptStruct& Struct;
@@ -28,20 +32,23 @@ private:
 template <class S>
 UScriptStruct* BuildStruct(const char* CppName, const char* Package)
 {
-	auto NewStruct = std::make_unique<UScriptStruct>(FName(*StripPrefixLetter(CppName)), FString(Package), FString(CppName));
+	auto NewStruct =
+		std::make_unique<UScriptStruct>(FName(*StripPrefixLetter(CppName)), FString(Package), FString(CppName));
 	NewStruct->Size = sizeof(S);
 	NewStruct->New = [] { return std::shared_ptr<void>(new S(), [](void* P) { delete static_cast<S*>(P); }); };
-	NewStruct->CopyValue = [](void* Dest, const void* Source) { *static_cast<S*>(Dest) = *static_cast<const S*>(Source); };
+	NewStruct->CopyValue = [](void* Dest, const void* Source) {
+		*static_cast<S*>(Dest) = *static_cast<const S*>(Source);
+	};
 	UScriptStruct* Registered = FTypeRegistry::Get().AddStruct(std::move(NewStruct));
 	TStructBuilder<S> Builder(*Registered);
 	S::DescribeStruct(Builder);
 	return Registered;
 }
 
-#define IMPLEMENT_STRUCT(TStruct, Package)                                           \
-	UScriptStruct* TStruct::StaticStruct()                                           \
-	{                                                                                \
+#define IMPLEMENT_STRUCT(TStruct, Package)                                            \
+	UScriptStruct* TStruct::StaticStruct()                                            \
+	{                                                                                 \
 		static UScriptStruct* const Struct = BuildStruct<TStruct>(#TStruct, Package); \
-		return Struct;                                                               \
-	}                                                                                \
+		return Struct;                                                                \
+	}                                                                                 \
 	static UScriptStruct* const TStruct##_RegisteredAtLoad = TStruct::StaticStruct();

@@ -134,8 +134,7 @@ std::vector<FString> FTypeRegistry::GetPackages() const
 {
 	std::lock_guard Guard(Lock);
 	std::vector<FString> Out;
-	const auto AddPackage = [&](const FString& P)
-	{
+	const auto AddPackage = [&](const FString& P) {
 		if (std::find(Out.begin(), Out.end(), P) == Out.end())
 		{
 			Out.push_back(P);
@@ -159,7 +158,8 @@ void FTypeRegistry::SetProjectName(const FString& Name)
 	ProjectName = Name;
 }
 
-void FTypeRegistry::AddStaticModule(const FString& ModuleName, std::function<std::unique_ptr<IModuleInterface>()> Initializer)
+void FTypeRegistry::AddStaticModule(
+	const FString& ModuleName, std::function<std::unique_ptr<IModuleInterface>()> Initializer)
 {
 	std::lock_guard Guard(Lock);
 	StaticModules.push_back(FStaticModule{ModuleName, std::move(Initializer)});

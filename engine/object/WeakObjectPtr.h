@@ -15,7 +15,10 @@ public:
 	bool IsValid() const { return Get() != nullptr; }
 	explicit operator bool() const { return IsValid(); }
 	T* operator->() const { return Get(); }
-	friend bool operator==(const TWeakObjectPtr& A, const TWeakObjectPtr& B) { return A.Object == B.Object && A.Serial == B.Serial; }
+	friend bool operator==(const TWeakObjectPtr& A, const TWeakObjectPtr& B)
+	{
+		return A.Object == B.Object && A.Serial == B.Serial;
+	}
 
 private:
 	T* Object = nullptr;
@@ -27,7 +30,9 @@ const FObjectStore* GetObjectStoreOf(const UObject* Object);
 
 template <class T>
 TWeakObjectPtr<T>::TWeakObjectPtr(T* InObject)
-	: Object(InObject), Serial(InObject ? InObject->GetSerialNumber() : 0), Store(InObject ? GetObjectStoreOf(InObject) : nullptr)
+	: Object(InObject)
+	, Serial(InObject ? InObject->GetSerialNumber() : 0)
+	, Store(InObject ? GetObjectStoreOf(InObject) : nullptr)
 {
 }
 

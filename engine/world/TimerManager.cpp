@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void FTimerManager::SetTimerInternal(FTimerHandle& InOutHandle, TWeakObjectPtr<UObject> Object, std::function<void()> Callback, float Rate, bool bLoop, float FirstDelay, bool bBoundToObject)
+void FTimerManager::SetTimerInternal(FTimerHandle& InOutHandle, TWeakObjectPtr<UObject> Object,
+	std::function<void()> Callback, float Rate, bool bLoop, float FirstDelay, bool bBoundToObject)
 {
 	ClearTimer(InOutHandle);
 	if (Rate <= 0.0f)

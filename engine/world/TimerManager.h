@@ -21,11 +21,15 @@ public:
 	// Fires Method on Object after FirstDelay seconds (Rate when FirstDelay is negative), then every Rate seconds
 	// while looping. A Rate of 0 or less clears the handle's timer instead.
 	template <class T>
-	void SetTimer(FTimerHandle& InOutHandle, T* Object, void (T::*Method)(), float Rate, bool bLoop = false, float FirstDelay = -1.0f)
+	void SetTimer(FTimerHandle& InOutHandle, T* Object, void (T::*Method)(), float Rate, bool bLoop = false,
+		float FirstDelay = -1.0f)
 	{
-		SetTimerInternal(InOutHandle, TWeakObjectPtr<UObject>(Object), [Object, Method] { (Object->*Method)(); }, Rate, bLoop, FirstDelay, true);
+		SetTimerInternal(
+			InOutHandle, TWeakObjectPtr<UObject>(Object), [Object, Method] { (Object->*Method)(); }, Rate, bLoop,
+			FirstDelay, true);
 	}
-	void SetTimer(FTimerHandle& InOutHandle, std::function<void()> Callback, float Rate, bool bLoop = false, float FirstDelay = -1.0f)
+	void SetTimer(FTimerHandle& InOutHandle, std::function<void()> Callback, float Rate, bool bLoop = false,
+		float FirstDelay = -1.0f)
 	{
 		SetTimerInternal(InOutHandle, TWeakObjectPtr<UObject>(), std::move(Callback), Rate, bLoop, FirstDelay, false);
 	}
@@ -49,7 +53,8 @@ private:
 		std::function<void()> Callback;
 	};
 
-	void SetTimerInternal(FTimerHandle& InOutHandle, TWeakObjectPtr<UObject> Object, std::function<void()> Callback, float Rate, bool bLoop, float FirstDelay, bool bBoundToObject);
+	void SetTimerInternal(FTimerHandle& InOutHandle, TWeakObjectPtr<UObject> Object, std::function<void()> Callback,
+		float Rate, bool bLoop, float FirstDelay, bool bBoundToObject);
 
 	double Now = 0.0;
 	uint64 NextId = 1;

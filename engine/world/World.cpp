@@ -11,7 +11,8 @@ IMPLEMENT_CLASS(UWorld, "/Script/Engine")
 
 void UWorld::DescribeClass(TClassBuilder<UWorld>&) {}
 
-AActor* UWorld::SpawnActor(UClass* Class, const FVector* Location, const FRotator* Rotation, const FActorSpawnParameters& Params)
+AActor* UWorld::SpawnActor(
+	UClass* Class, const FVector* Location, const FRotator* Rotation, const FActorSpawnParameters& Params)
 {
 	if (!Class || !Class->IsChildOf(AActor::StaticClass()))
 	{
@@ -33,10 +34,12 @@ AActor* UWorld::SpawnActor(UClass* Class, const FVector* Location, const FRotato
 		Actor->SetRemoteRole(Actor->GetIsReplicated() ? ROLE_SimulatedProxy : ROLE_None);
 	}
 	Actor->SetOwner(Params.Owner);
-	Actor->PrimaryActorTick.bTickEnabled = Actor->PrimaryActorTick.bCanEverTick && Actor->PrimaryActorTick.bStartWithTickEnabled;
+	Actor->PrimaryActorTick.bTickEnabled =
+		Actor->PrimaryActorTick.bCanEverTick && Actor->PrimaryActorTick.bStartWithTickEnabled;
 	if (USceneComponent* Root = Actor->GetRootComponent())
 	{
-		Root->SetRelativeLocationAndRotation(Location ? *Location : FVector::ZeroVector, Rotation ? *Rotation : FRotator::ZeroRotator);
+		Root->SetRelativeLocationAndRotation(
+			Location ? *Location : FVector::ZeroVector, Rotation ? *Rotation : FRotator::ZeroRotator);
 	}
 	Actors.Add(Actor);
 	Actor->RegisterAllComponents();
@@ -116,7 +119,8 @@ void UWorld::Tick(float DeltaSeconds)
 	TimerManager.Tick(DeltaSeconds);
 }
 
-bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params) const
+bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End,
+	ECollisionChannel TraceChannel, const FCollisionQueryParams& Params) const
 {
 	std::vector<uint64> Ignore;
 	for (const AActor* Actor : Params.IgnoredActors)
@@ -148,7 +152,9 @@ bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, 
 UPrimitiveComponent* UWorld::FindPrimitive(FCollisionProxyId Id) const
 {
 	const uint32 Slot = FCollisionScene::SlotOf(Id);
-	return Id != InvalidCollisionProxyId && Slot < Primitives.size() && Primitives[Slot].Id == Id ? Primitives[Slot].Component : nullptr;
+	return Id != InvalidCollisionProxyId && Slot < Primitives.size() && Primitives[Slot].Id == Id
+		? Primitives[Slot].Component
+		: nullptr;
 }
 
 void UWorld::RegisterPrimitive(FCollisionProxyId Id, UPrimitiveComponent* Component)

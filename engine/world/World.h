@@ -48,14 +48,18 @@ public:
 
 	// Spawns an actor of Class (AActor or a subclass) with its constructor and components; it begins play at once
 	// when the world already has. Null when the class is not an actor class.
-	AActor* SpawnActor(UClass* Class, const FVector* Location = nullptr, const FRotator* Rotation = nullptr, const FActorSpawnParameters& Params = FActorSpawnParameters());
+	AActor* SpawnActor(UClass* Class, const FVector* Location = nullptr, const FRotator* Rotation = nullptr,
+		const FActorSpawnParameters& Params = FActorSpawnParameters());
 	template <class T>
-	T* SpawnActor(UClass* Class, const FVector& Location, const FRotator& Rotation, const FActorSpawnParameters& Params = FActorSpawnParameters())
+	T* SpawnActor(UClass* Class, const FVector& Location, const FRotator& Rotation,
+		const FActorSpawnParameters& Params = FActorSpawnParameters())
 	{
-		return Cast<T>(Class && Class->IsChildOf(T::StaticClass()) ? SpawnActor(Class, &Location, &Rotation, Params) : nullptr);
+		return Cast<T>(
+			Class && Class->IsChildOf(T::StaticClass()) ? SpawnActor(Class, &Location, &Rotation, Params) : nullptr);
 	}
 	template <class T>
-	T* SpawnActor(const FVector& Location = FVector::ZeroVector, const FRotator& Rotation = FRotator::ZeroRotator, const FActorSpawnParameters& Params = FActorSpawnParameters())
+	T* SpawnActor(const FVector& Location = FVector::ZeroVector, const FRotator& Rotation = FRotator::ZeroRotator,
+		const FActorSpawnParameters& Params = FActorSpawnParameters())
 	{
 		return SpawnActor<T>(T::StaticClass(), Location, Rotation, Params);
 	}
@@ -74,8 +78,8 @@ public:
 	FTimerManager& GetTimerManager() { return TimerManager; }
 
 	// First blocking hit on the channel, skipping the ignored actors.
-	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
-		const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End,
+		ECollisionChannel TraceChannel, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
 
 	FCollisionScene& GetCollisionScene() { return CollisionScene; }
 	void RegisterPrimitive(FCollisionProxyId Id, UPrimitiveComponent* Component);

@@ -40,8 +40,8 @@ public:
 		if (Pid == 0)
 		{
 			const std::string PortText = std::to_string(Port);
-			execl(ORVALIS_PROGRAM, ORVALIS_PROGRAM, "--host", "--port", PortText.c_str(), "--run-for", "30", "--no-timestamps",
-				static_cast<char*>(nullptr));
+			execl(ORVALIS_PROGRAM, ORVALIS_PROGRAM, "--host", "--port", PortText.c_str(), "--run-for", "30",
+				"--no-timestamps", static_cast<char*>(nullptr));
 			_exit(127);
 		}
 	}
@@ -72,7 +72,8 @@ public:
 	bool WaitFor(const std::string& Wanted, std::chrono::milliseconds Bound = std::chrono::seconds(20))
 	{
 		const auto Deadline = std::chrono::steady_clock::now() + Bound;
-		while ((Wanted.empty() || Screen.find(Wanted) == std::string::npos) && std::chrono::steady_clock::now() < Deadline)
+		while (
+			(Wanted.empty() || Screen.find(Wanted) == std::string::npos) && std::chrono::steady_clock::now() < Deadline)
 		{
 			pollfd Poll{Master, POLLIN, 0};
 			if (poll(&Poll, 1, 100) > 0)

@@ -30,7 +30,10 @@ protected:
 
 	float Uniform(float Lo, float Hi) { return std::uniform_real_distribution<float>(Lo, Hi)(Random); }
 	bool Chance(double P) { return std::bernoulli_distribution(P)(Random); }
-	FVector RandomPoint(float HalfSize) { return {Uniform(-HalfSize, HalfSize), Uniform(-HalfSize, HalfSize), Uniform(-HalfSize, HalfSize)}; }
+	FVector RandomPoint(float HalfSize)
+	{
+		return {Uniform(-HalfSize, HalfSize), Uniform(-HalfSize, HalfSize), Uniform(-HalfSize, HalfSize)};
+	}
 
 	FCollisionProxy RandomProxy()
 	{
@@ -94,11 +97,13 @@ protected:
 			const FVector End = Chance(0.5) ? RandomPoint(WorldHalfSize * 1.5f) : Start + RandomPoint(800.f);
 			const ECollisionChannel Channel = Channels[Trace % 3];
 			const uint64 Ignored[] = {std::uniform_int_distribution<uint64>(1, 20)(Random)};
-			const std::span<const uint64> Ignore = Chance(0.5) ? std::span<const uint64>(Ignored) : std::span<const uint64>();
+			const std::span<const uint64> Ignore =
+				Chance(0.5) ? std::span<const uint64>(Ignored) : std::span<const uint64>();
 
 			FTraceHit Hit;
 			const bool bHit = Scene.LineTraceSingle(Start, End, Channel, Ignore, Hit);
-			const std::optional<std::pair<double, FCollisionProxyId>> Expected = BruteForceTrace(Start, End, Channel, Ignore);
+			const std::optional<std::pair<double, FCollisionProxyId>> Expected =
+				BruteForceTrace(Start, End, Channel, Ignore);
 			ASSERT_EQ(bHit, Expected.has_value()) << "trace " << Trace;
 			if (bHit)
 			{
@@ -108,16 +113,19 @@ protected:
 		}
 	}
 
-	std::optional<std::pair<double, FCollisionProxyId>> BruteForceTrace(const FVector& Start, const FVector& End, ECollisionChannel Channel, std::span<const uint64> Ignore) const
+	std::optional<std::pair<double, FCollisionProxyId>> BruteForceTrace(
+		const FVector& Start, const FVector& End, ECollisionChannel Channel, std::span<const uint64> Ignore) const
 	{
 		std::optional<std::pair<double, FCollisionProxyId>> Best;
 		for (const auto& [Id, Proxy] : Reference)
 		{
-			if (!BlocksTraceChannel(Proxy, Channel) || std::find(Ignore.begin(), Ignore.end(), Proxy.Owner) != Ignore.end())
+			if (!BlocksTraceChannel(Proxy, Channel) ||
+				std::find(Ignore.begin(), Ignore.end(), Proxy.Owner) != Ignore.end())
 			{
 				continue;
 			}
-			if (const std::optional<FSegmentEntry> Entry = SegmentEntersSphere(Start, End - Start, Proxy.Center, Proxy.Radius))
+			if (const std::optional<FSegmentEntry> Entry =
+					SegmentEntersSphere(Start, End - Start, Proxy.Center, Proxy.Radius))
 			{
 				const std::pair<double, FCollisionProxyId> Candidate{Entry->Time, Id};
 				Best = Best ? std::min(*Best, Candidate) : Candidate;

@@ -42,16 +42,21 @@ TEST_P(PairResponseTest, LesserResponseDecidesAndOnlyOverlapOverlaps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PairResponseTest,
-	::testing::Values(FPairCase{"UnitAtmosphere", [] { return UnitLike(); }, [] { return AtmosphereLike(); }, ECR_Overlap, true},
+	::testing::Values(
+		FPairCase{"UnitAtmosphere", [] { return UnitLike(); }, [] { return AtmosphereLike(); }, ECR_Overlap, true},
 		FPairCase{"UnitPlanet", [] { return UnitLike(); }, [] { return PlanetLike(); }, ECR_Overlap, true},
 		FPairCase{"UnitUnit", [] { return UnitLike(); }, [] { return UnitLike(); }, ECR_Block, false},
 		FPairCase{"AtmospherePlanet", [] { return AtmosphereLike(); }, [] { return PlanetLike(); }, ECR_Overlap, true},
 		FPairCase{"PlanetPlanet", [] { return PlanetLike(); }, [] { return PlanetLike(); }, ECR_Block, false},
-		FPairCase{"BlockAllBlockAllDynamic", [] { return PlanetLike(); }, [] { return ProxyFromProfile("BlockAllDynamic"); }, ECR_Block, false},
-		FPairCase{"OverlapAllBlockAll", [] { return ProxyFromProfile("OverlapAll"); }, [] { return PlanetLike(); }, ECR_Overlap, true},
-		FPairCase{"OverlapAllOverlapAllDynamic", [] { return ProxyFromProfile("OverlapAll"); }, [] { return ProxyFromProfile("OverlapAllDynamic"); }, ECR_Overlap, true},
+		FPairCase{"BlockAllBlockAllDynamic", [] { return PlanetLike(); },
+			[] { return ProxyFromProfile("BlockAllDynamic"); }, ECR_Block, false},
+		FPairCase{"OverlapAllBlockAll", [] { return ProxyFromProfile("OverlapAll"); }, [] { return PlanetLike(); },
+			ECR_Overlap, true},
+		FPairCase{"OverlapAllOverlapAllDynamic", [] { return ProxyFromProfile("OverlapAll"); },
+			[] { return ProxyFromProfile("OverlapAllDynamic"); }, ECR_Overlap, true},
 		FPairCase{"IgnoreBeatsOverlap", [] { return UnitLike(); }, AtmosphereIgnoringDynamic, ECR_Ignore, false},
-		FPairCase{"NoCollisionUnit", [] { return ProxyFromProfile("NoCollision"); }, [] { return UnitLike(); }, ECR_Ignore, false}),
+		FPairCase{"NoCollisionUnit", [] { return ProxyFromProfile("NoCollision"); }, [] { return UnitLike(); },
+			ECR_Ignore, false}),
 	[](const auto& Info) { return std::string(Info.param.Name); });
 
 struct FOverlapCondition
@@ -78,17 +83,36 @@ TEST_P(OverlapConditionTest, EveryConditionIsNeeded)
 
 INSTANTIATE_TEST_SUITE_P(Conditions, OverlapConditionTest,
 	::testing::Values(FOverlapCondition{"AsIs", [](FCollisionProxy&, FCollisionProxy&) {}, true},
-		FOverlapCondition{"EventsOffOnA", [](FCollisionProxy& A, FCollisionProxy&) { A.bGenerateOverlapEvents = false; }, false},
-		FOverlapCondition{"EventsOffOnB", [](FCollisionProxy&, FCollisionProxy& B) { B.bGenerateOverlapEvents = false; }, false},
-		FOverlapCondition{"QueryOnly", [](FCollisionProxy& A, FCollisionProxy&) { A.Enabled = ECollisionEnabled::QueryOnly; }, true},
-		FOverlapCondition{"PhysicsOnly", [](FCollisionProxy& A, FCollisionProxy&) { A.Enabled = ECollisionEnabled::PhysicsOnly; }, false},
-		FOverlapCondition{"NoCollision", [](FCollisionProxy&, FCollisionProxy& B) { B.Enabled = ECollisionEnabled::NoCollision; }, false},
-		FOverlapCondition{"ZeroRadius", [](FCollisionProxy&, FCollisionProxy& B) { B.Radius = 0.f; B.Center = {}; }, false},
+		FOverlapCondition{
+			"EventsOffOnA", [](FCollisionProxy& A, FCollisionProxy&) { A.bGenerateOverlapEvents = false; }, false},
+		FOverlapCondition{
+			"EventsOffOnB", [](FCollisionProxy&, FCollisionProxy& B) { B.bGenerateOverlapEvents = false; }, false},
+		FOverlapCondition{
+			"QueryOnly", [](FCollisionProxy& A, FCollisionProxy&) { A.Enabled = ECollisionEnabled::QueryOnly; }, true},
+		FOverlapCondition{"PhysicsOnly",
+			[](FCollisionProxy& A, FCollisionProxy&) { A.Enabled = ECollisionEnabled::PhysicsOnly; }, false},
+		FOverlapCondition{"NoCollision",
+			[](FCollisionProxy&, FCollisionProxy& B) { B.Enabled = ECollisionEnabled::NoCollision; }, false},
+		FOverlapCondition{"ZeroRadius",
+			[](FCollisionProxy&, FCollisionProxy& B) {
+				B.Radius = 0.f;
+				B.Center = {};
+			},
+			false},
 		FOverlapCondition{"NegativeRadius", [](FCollisionProxy& A, FCollisionProxy&) { A.Radius = -300.f; }, false},
-		FOverlapCondition{"JustTouching", [](FCollisionProxy&, FCollisionProxy& B) { B.Center = {200.f, 0.f, 0.f}; }, false},
-		FOverlapCondition{"JustInside", [](FCollisionProxy&, FCollisionProxy& B) { B.Center = {199.9f, 0.f, 0.f}; }, true},
+		FOverlapCondition{"JustTouching",
+			[](FCollisionProxy&, FCollisionProxy& B) {
+				B.Center = {200.f, 0.f, 0.f};
+			},
+			false},
+		FOverlapCondition{"JustInside",
+			[](FCollisionProxy&, FCollisionProxy& B) {
+				B.Center = {199.9f, 0.f, 0.f};
+			},
+			true},
 		FOverlapCondition{"NaNCentre", [](FCollisionProxy&, FCollisionProxy& B) { B.Center.Y = std::nanf(""); }, false},
-		FOverlapCondition{"InfiniteRadius", [](FCollisionProxy& A, FCollisionProxy&) { A.Radius = std::numeric_limits<float>::infinity(); }, false}),
+		FOverlapCondition{"InfiniteRadius",
+			[](FCollisionProxy& A, FCollisionProxy&) { A.Radius = std::numeric_limits<float>::infinity(); }, false}),
 	[](const auto& Info) { return std::string(Info.param.Name); });
 
 struct FSegmentCase
@@ -110,7 +134,8 @@ class SegmentSphereTest : public ::testing::TestWithParam<FSegmentCase>
 TEST_P(SegmentSphereTest, EntersAtTheNearSurface)
 {
 	const FSegmentCase& Case = GetParam();
-	const std::optional<FSegmentEntry> Entry = SegmentEntersSphere(Case.Start, Case.End - Case.Start, {500.f, 0.f, 0.f}, 100.f);
+	const std::optional<FSegmentEntry> Entry =
+		SegmentEntersSphere(Case.Start, Case.End - Case.Start, {500.f, 0.f, 0.f}, 100.f);
 	ASSERT_EQ(Entry.has_value(), Case.bHit);
 	if (Entry)
 	{

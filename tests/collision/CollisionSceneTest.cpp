@@ -15,7 +15,7 @@ class CollisionSceneTest : public ::testing::Test
 protected:
 	std::vector<FCollisionProxyId> Overlaps(FCollisionProxyId Id) const
 	{
-		std::vector<FCollisionProxyId> Out{12345u};  // stale contents must be replaced
+		std::vector<FCollisionProxyId> Out{12345u}; // stale contents must be replaced
 		Scene.QueryOverlaps(Id, Out);
 		return Out;
 	}

@@ -17,7 +17,8 @@ protected:
 		return Proxy;
 	}
 
-	bool Trace(const FVector& Start, const FVector& End, ECollisionChannel Channel = ECC_Visibility, std::span<const uint64> Ignore = {})
+	bool Trace(const FVector& Start, const FVector& End, ECollisionChannel Channel = ECC_Visibility,
+		std::span<const uint64> Ignore = {})
 	{
 		return Scene.LineTraceSingle(Start, End, Channel, Ignore, Hit);
 	}

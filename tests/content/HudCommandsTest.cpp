@@ -38,7 +38,8 @@ protected:
 			HostPlayer = FirstPlayerControllerOf<ABP_MousePlayerController>(*Host);
 			ClientPlayer = FirstPlayerControllerOf<ABP_MousePlayerController>(*Client);
 			return HostPlayer && ClientPlayer && ClientPlayer->MyPlayerState && ClientPlayer->GameState &&
-				ClientPlayer->MyPlayerState->OwningUnits.Num() == 4 && HostPlayer->MyPlayerState->OwningUnits.Num() == 4;
+				ClientPlayer->MyPlayerState->OwningUnits.Num() == 4 &&
+				HostPlayer->MyPlayerState->OwningUnits.Num() == 4;
 		}));
 		Session.Pump(90);
 		HostConsole.emplace(*Host);
@@ -143,7 +144,8 @@ TEST_F(HudMatch, APlayerBuildsMovesAttacksAndWinsAFightThroughTheConsole)
 	EXPECT_SAYS(Run(*Host, "click planet 4"), "will fly to planet 4");
 	EndPhase();
 	APlanet* Arena = HostPlayer->GameState->Planets[4];
-	ASSERT_TRUE(Session.PumpUntil([&] { return Built->PlanetOrbiting == Arena && !Built->bTravelling && !Built->bTravelStarted; }, 60 * 120));
+	ASSERT_TRUE(Session.PumpUntil(
+		[&] { return Built->PlanetOrbiting == Arena && !Built->bTravelling && !Built->bTravelStarted; }, 60 * 120));
 	Session.Pump(2);
 	EXPECT_TRUE(Host->GetLog().Contains(Built->GetName().ToStdString() + " (Hunter, player 0) arrived at planet 4"));
 	EndPhase();
@@ -249,7 +251,8 @@ TEST_F(HudMatch, TabCompletionOffersCommandsUnitNamesAndPlanetIds)
 	EXPECT_EQ(CompleteConsoleLine(*Client, "click planet 1"), (FWords{"1", "10", "11"}));
 	EXPECT_EQ(CompleteConsoleLine(*Client, "build sh"), FWords{"shipyard"});
 	const FString Scout = OwnUnit(ClientPlayer, "Scout")->GetName();
-	EXPECT_EQ(CompleteConsoleLine(*Client, "click unit " + Scout.Left(Scout.Len() - 1).ToLower().ToStdString()), FWords{Scout});
+	EXPECT_EQ(CompleteConsoleLine(*Client, "click unit " + Scout.Left(Scout.Len() - 1).ToLower().ToStdString()),
+		FWords{Scout});
 	EXPECT_TRUE(CompleteConsoleLine(*Client, "status x").empty());
 }
 }

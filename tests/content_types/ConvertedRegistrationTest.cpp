@@ -40,7 +40,9 @@ std::vector<FConvertedTypeCase> ConvertedTypes()
 	};
 }
 
-class ConvertedType : public testing::TestWithParam<FConvertedTypeCase> {};
+class ConvertedType : public testing::TestWithParam<FConvertedTypeCase>
+{
+};
 
 FString ObjectPathOf(const FConvertedTypeCase& Case)
 {
@@ -144,7 +146,8 @@ TEST(ConvertedRegistration, UnknownPackagesAndPathsFindNothing)
 	Dependencies.Add(FBlueprintDependencyData{});
 	EXPECT_FALSE(Registry.GetDependencies("/Game/Widgets/Utility/Blueprints/Nothing", Dependencies));
 	EXPECT_EQ(Dependencies.Num(), 0);
-	EXPECT_EQ(Registry.FindDynamicType("/Game/Widgets/HUD/Blueprints/StateName"), nullptr) << "a package is not an object path";
+	EXPECT_EQ(Registry.FindDynamicType("/Game/Widgets/HUD/Blueprints/StateName"), nullptr)
+		<< "a package is not an object path";
 	EXPECT_EQ(Registry.FindStructOps(FName("NoSuchStruct")), nullptr);
 }
 

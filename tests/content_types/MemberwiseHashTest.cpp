@@ -120,9 +120,11 @@ TEST_F(MemberwiseHash, NestedRecordsHashThroughTheirMembers)
 	ASSERT_TRUE(CanHashRecordMembers(FNestingRecord::StaticStruct()));
 	FNestingRecord A, B;
 	A.Inner = B.Inner = Base;
-	EXPECT_EQ(HashRecordMembers(FNestingRecord::StaticStruct(), &A), HashRecordMembers(FNestingRecord::StaticStruct(), &B));
+	EXPECT_EQ(
+		HashRecordMembers(FNestingRecord::StaticStruct(), &A), HashRecordMembers(FNestingRecord::StaticStruct(), &B));
 	B.Inner.Count = 9;
-	EXPECT_NE(HashRecordMembers(FNestingRecord::StaticStruct(), &A), HashRecordMembers(FNestingRecord::StaticStruct(), &B));
+	EXPECT_NE(
+		HashRecordMembers(FNestingRecord::StaticStruct(), &A), HashRecordMembers(FNestingRecord::StaticStruct(), &B));
 }
 
 TEST(MemberwiseHashSupport, RecordsWithTextsHaveNoMemberwiseHash)

@@ -4,10 +4,9 @@
 
 TEST(TextureRegistry, TheContentsDefaultTexturesAreFoundByPath)
 {
-	const char* const Paths[] = {
-		"/Game/Widgets/Assets/Timer/T_Circle_6_1.T_Circle_6_1", "/Game/Widgets/Assets/Timer/T_Circle_6_2.T_Circle_6_2",
-		"/Game/Widgets/Assets/Timer/T_Circle_6_3.T_Circle_6_3", "/Game/Widgets/Assets/Timer/T_Circle_6_4.T_Circle_6_4",
-		"/Game/Widgets/Assets/Timer/T_Circle_6_5.T_Circle_6_5",
+	const char* const Paths[] = {"/Game/Widgets/Assets/Timer/T_Circle_6_1.T_Circle_6_1",
+		"/Game/Widgets/Assets/Timer/T_Circle_6_2.T_Circle_6_2", "/Game/Widgets/Assets/Timer/T_Circle_6_3.T_Circle_6_3",
+		"/Game/Widgets/Assets/Timer/T_Circle_6_4.T_Circle_6_4", "/Game/Widgets/Assets/Timer/T_Circle_6_5.T_Circle_6_5",
 		"/Game/Art/LoadingScreen/LadebildschirmImage.LadebildschirmImage"};
 	for (const char* Path : Paths)
 	{
@@ -24,8 +23,9 @@ TEST(TextureRegistry, TheContentsDefaultTexturesAreFoundByPath)
 
 TEST(TextureRegistry, APathNobodyRegisteredFindsNothing)
 {
-	for (const char* Path : {"/Game/Widgets/Assets/Timer/T_Circle_6_6.T_Circle_6_6", "/Game/Widgets/Assets/Timer/T_Circle_6_1",
-			 "/game/widgets/assets/timer/t_circle_6_1.t_circle_6_1", "", "."})
+	for (const char* Path :
+		{"/Game/Widgets/Assets/Timer/T_Circle_6_6.T_Circle_6_6", "/Game/Widgets/Assets/Timer/T_Circle_6_1",
+			"/game/widgets/assets/timer/t_circle_6_1.t_circle_6_1", "", "."})
 	{
 		EXPECT_EQ(FindOrLoadTexture(Path), nullptr) << Path;
 	}
@@ -33,8 +33,8 @@ TEST(TextureRegistry, APathNobodyRegisteredFindsNothing)
 
 TEST(TextureRegistry, RefusesMalformedPaths)
 {
-	for (const char* Path : {"", "T_Circle.T_Circle", "/Game/T_Circle", "/Game/T_Circle.", "/.T_Circle", "/Game/.T_Circle",
-			 "/Game/T.Circle.Extra", "/Game/T_Circle.Sub/Object"})
+	for (const char* Path : {"", "T_Circle.T_Circle", "/Game/T_Circle", "/Game/T_Circle.", "/.T_Circle",
+			 "/Game/.T_Circle", "/Game/T.Circle.Extra", "/Game/T_Circle.Sub/Object"})
 	{
 		FTextureRegistry Registry;
 		EXPECT_FALSE(Registry.Add(Path)) << Path;
@@ -65,6 +65,7 @@ TEST(TextureRegistry, TheFirstLookupClosesIt)
 	EXPECT_EQ(Registry.Find("/Game/A/T_One.T_One"), One);
 
 	ASSERT_NE(FindOrLoadTexture("/Game/Art/LoadingScreen/LadebildschirmImage.LadebildschirmImage"), nullptr);
-	EXPECT_FALSE(FTextureRegistry::Get().Add("/Game/Late/T_Late.T_Late")) << "the content's registry is closed once read";
+	EXPECT_FALSE(FTextureRegistry::Get().Add("/Game/Late/T_Late.T_Late"))
+		<< "the content's registry is closed once read";
 	EXPECT_EQ(FindOrLoadTexture("/Game/Late/T_Late.T_Late"), nullptr);
 }

@@ -130,11 +130,13 @@ TEST(FText, CopiesShareTheirDataAndLiteralsAreRead)
 	EXPECT_EQ(Copy.GetNamespace(), "UnitNames");
 	EXPECT_EQ(Copy.ToString(), "Maintenance Craft");
 
-	const auto Read = FText::FromTextLiteral("NSLOCTEXT(\"[C4963E53425A3533602108A860B01965]\", \"285885B34D43B7A365ABD58CD232A1E7\", \"Administration\")");
+	const auto Read = FText::FromTextLiteral(
+		"NSLOCTEXT(\"[C4963E53425A3533602108A860B01965]\", \"285885B34D43B7A365ABD58CD232A1E7\", \"Administration\")");
 	ASSERT_TRUE(Read.has_value());
 	EXPECT_EQ(Read->GetKey(), "285885B34D43B7A365ABD58CD232A1E7");
 	EXPECT_EQ(Read->ToString(), "Administration");
-	for (const char* Broken : {"", "NSLOCTEXT(", "NSLOCTEXT(\"a\", \"b\")", "LOCTEXT(\"a\", \"b\", \"c\")", "NSLOCTEXT(\"a\", \"b\", \"c\""})
+	for (const char* Broken :
+		{"", "NSLOCTEXT(", "NSLOCTEXT(\"a\", \"b\")", "LOCTEXT(\"a\", \"b\", \"c\")", "NSLOCTEXT(\"a\", \"b\", \"c\""})
 	{
 		EXPECT_FALSE(FText::FromTextLiteral(Broken).has_value()) << Broken;
 	}
@@ -149,7 +151,8 @@ TEST(FString, SplitAtTheFirstSeparator)
 		const char* Left;
 		const char* Right;
 	};
-	for (const FCase& C : {FCase{"3:7", true, "3", "7"}, FCase{":7", true, "", "7"}, FCase{"1:2:3", true, "1", "2:3"}, FCase{":", true, "", ""}, FCase{"12", false, "", ""}})
+	for (const FCase& C : {FCase{"3:7", true, "3", "7"}, FCase{":7", true, "", "7"}, FCase{"1:2:3", true, "1", "2:3"},
+			 FCase{":", true, "", ""}, FCase{"12", false, "", ""}})
 	{
 		FString L, R;
 		EXPECT_EQ(FString(C.Text).Split(":", &L, &R), C.bSplit) << C.Text;

@@ -112,7 +112,8 @@ TEST_F(Files, TheContentDirectoryIsTheNearestContentFolderAboveTheProgram)
 	EXPECT_EQ(ResolveContentDir(nullptr, Program), FString((Root / "Content").string() + "/"));
 
 	fs::create_directories(Root / "build" / "Content");
-	EXPECT_EQ(ResolveContentDir(nullptr, Program), FString((Root / "build" / "Content").string() + "/")) << "the nearest one wins";
+	EXPECT_EQ(ResolveContentDir(nullptr, Program), FString((Root / "build" / "Content").string() + "/"))
+		<< "the nearest one wins";
 
 	// A file named Content is not a directory to read from.
 	std::ofstream(Program / "Content").put('x');
@@ -124,7 +125,8 @@ TEST_F(Files, TheEnvironmentOverridesTheContentDirectory)
 	fs::create_directories(Root / "Content");
 	EXPECT_EQ(ResolveContentDir("/data/orvalis", Root), "/data/orvalis/");
 	EXPECT_EQ(ResolveContentDir("/data/orvalis/", Root), "/data/orvalis/");
-	EXPECT_EQ(ResolveContentDir("", Root), FString((Root / "Content").string() + "/")) << "an empty value is no override";
+	EXPECT_EQ(ResolveContentDir("", Root), FString((Root / "Content").string() + "/"))
+		<< "an empty value is no override";
 }
 
 TEST(Paths, ProjectContentDirEndsWithASlashAndNeverChanges)

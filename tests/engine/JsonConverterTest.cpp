@@ -49,7 +49,8 @@ struct FJsonTestHyperroute
 IMPLEMENT_STRUCT(FJsonTestHyperroute, "/Script/JsonConverterTest")
 void FJsonTestHyperroute::DescribeStruct(TStructBuilder<FJsonTestHyperroute>& Struct)
 {
-	Struct.Property("PlanetOne", &FJsonTestHyperroute::PlanetOne).Property("PlanetTwo", &FJsonTestHyperroute::PlanetTwo);
+	Struct.Property("PlanetOne", &FJsonTestHyperroute::PlanetOne)
+		.Property("PlanetTwo", &FJsonTestHyperroute::PlanetTwo);
 }
 
 struct FJsonTestGalaxy
@@ -114,8 +115,8 @@ std::string Describe(const FJsonTestGalaxy& Galaxy)
 	std::ostringstream Out;
 	for (const FJsonTestPlanet& P : Galaxy.Planets)
 	{
-		Out << "planet{" << P.IDNumber << " " << P.LocationX << "," << P.LocationY << "," << P.LocationZ << " " << P.PlanetType << " "
-			<< P.AtmosphereType << " x" << P.Scale << "} ";
+		Out << "planet{" << P.IDNumber << " " << P.LocationX << "," << P.LocationY << "," << P.LocationZ << " "
+			<< P.PlanetType << " " << P.AtmosphereType << " x" << P.Scale << "} ";
 	}
 	for (const FJsonTestHyperroute& R : Galaxy.Hyperroutes)
 	{
@@ -189,7 +190,8 @@ TEST_F(JsonConverter, AcceptedDocumentsFillFieldsByNameAndKeepDefaultsForTheRest
 				G.Hyperroutes = {Route("P1", "P2")};
 				return G;
 			}()},
-		{"missing members keep defaults", R"({"Planets":[{"IDNumber":"P1"},{}]})", FJsonTestGalaxy{{Planet("P1"), Planet("")}, {}}},
+		{"missing members keep defaults", R"({"Planets":[{"IDNumber":"P1"},{}]})",
+			FJsonTestGalaxy{{Planet("P1"), Planet("")}, {}}},
 		{"null members keep defaults", R"({"Planets":null,"Hyperroutes":[{"PlanetOne":null,"PlanetTwo":"B"},null]})",
 			FJsonTestGalaxy{{}, {Route("", "B"), Route("", "")}}},
 		{"unknown members at every level",
@@ -197,18 +199,22 @@ TEST_F(JsonConverter, AcceptedDocumentsFillFieldsByNameAndKeepDefaultsForTheRest
 			   "Hyperroutes":[{"PlanetOne":"A","Cost":"high","PlanetTwo":"B"}],"Tail":[]})",
 			FJsonTestGalaxy{{Planet("P1", 0.0f, 4.0f)}, {Route("A", "B")}}},
 		// Names are exact: a member that differs only in case is an unknown member.
-		{"member names are case-sensitive", R"({"planets":[{"IDNumber":"x"}],"Planets":[{"idnumber":"y","IDNumber":"P1"}]})",
+		{"member names are case-sensitive",
+			R"({"planets":[{"IDNumber":"x"}],"Planets":[{"idnumber":"y","IDNumber":"P1"}]})",
 			FJsonTestGalaxy{{Planet("P1")}, {}}},
-		{"a repeated member: the last one counts", R"({"Planets":[{"IDNumber":"P1","Scale":2,"Scale":3}],"Planets":[{"IDNumber":"P2"}]})",
+		{"a repeated member: the last one counts",
+			R"({"Planets":[{"IDNumber":"P1","Scale":2,"Scale":3}],"Planets":[{"IDNumber":"P2"}]})",
 			FJsonTestGalaxy{{Planet("P2")}, {}}},
-		{"numbers are narrowed to float", R"({"Planets":[{"IDNumber":"P","LocationX":0.1,"Scale":3.4e38},{"LocationX":1e-50}]})",
+		{"numbers are narrowed to float",
+			R"({"Planets":[{"IDNumber":"P","LocationX":0.1,"Scale":3.4e38},{"LocationX":1e-50}]})",
 			FJsonTestGalaxy{{Planet("P", 0.1f, 3.4e38f), Planet("", 0.0f)}, {}}},
 		{"escaped and multi-byte text", R"({"Hyperroutes":[{"PlanetOne":"Caf\u00e9 \"Q\"","PlanetTwo":"√ ümlaut"}]})",
 			FJsonTestGalaxy{{}, {Route("Caf\xC3\xA9 \"Q\"", "\xE2\x88\x9A \xC3\xBCmlaut")}}},
 		{"nesting at the depth limit in an unknown member",
 			"{\"Deep\":" + Nested(MaxJsonNestingDepth - 1, "[", "]") + "}", {}},
 		{"brackets inside strings do not count as nesting",
-			R"({"Planets":[{"IDNumber":")" + std::string(1000, '[') + R"(\"{"}]})", FJsonTestGalaxy{{Planet((std::string(1000, '[') + "\"{").c_str())}, {}}},
+			R"({"Planets":[{"IDNumber":")" + std::string(1000, '[') + R"(\"{"}]})",
+			FJsonTestGalaxy{{Planet((std::string(1000, '[') + "\"{").c_str())}, {}}},
 	};
 	for (const FGalaxyCase& Case : Cases)
 	{
@@ -249,16 +255,22 @@ TEST_F(JsonConverter, RefusedDocumentsFailWholeAndLeaveTheOutputUntouched)
 		{"text where an array is expected", R"({"Planets":"P1"})", "'Planets': expected an array, found a string"},
 		{"object where an array is expected", R"({"Planets":{"IDNumber":"P1"}})", "'Planets': expected an array"},
 		{"number where a record is expected", R"({"Planets":[5]})", "'Planets[0]': expected an object, found a number"},
-		{"number where text is expected", R"({"Planets":[{"IDNumber":"P1"},{"IDNumber":42}]})", "'Planets[1].IDNumber': expected a string"},
-		{"text where a number is expected", R"({"Planets":[{"LocationX":"1.5"}]})", "'Planets[0].LocationX': expected a number"},
+		{"number where text is expected", R"({"Planets":[{"IDNumber":"P1"},{"IDNumber":42}]})",
+			"'Planets[1].IDNumber': expected a string"},
+		{"text where a number is expected", R"({"Planets":[{"LocationX":"1.5"}]})",
+			"'Planets[0].LocationX': expected a number"},
 		{"boolean where a number is expected", R"({"Planets":[{"Scale":true}]})", "expected a number, found a boolean"},
-		{"array where text is expected", R"({"Hyperroutes":[{"PlanetOne":["A"]}]})", "'Hyperroutes[0].PlanetOne': expected a string"},
-		{"the bad member after good ones", R"({"Planets":[{"IDNumber":"P1"}],"Hyperroutes":[{"PlanetOne":"A"},{"PlanetTwo":{}}]})",
+		{"array where text is expected", R"({"Hyperroutes":[{"PlanetOne":["A"]}]})",
+			"'Hyperroutes[0].PlanetOne': expected a string"},
+		{"the bad member after good ones",
+			R"({"Planets":[{"IDNumber":"P1"}],"Hyperroutes":[{"PlanetOne":"A"},{"PlanetTwo":{}}]})",
 			"'Hyperroutes[1].PlanetTwo'"},
 		// Out of float range is a broken file, not infinity.
-		{"a number beyond float", R"({"Planets":[{"LocationX":1e39}]})", "'Planets[0].LocationX': the number is outside the range of a float"},
+		{"a number beyond float", R"({"Planets":[{"LocationX":1e39}]})",
+			"'Planets[0].LocationX': the number is outside the range of a float"},
 		{"a negative number beyond float", R"({"Planets":[{"Scale":-3.5e38}]})", "outside the range of a float"},
-		{"the last of repeated members has the wrong type", R"({"Planets":[{"Scale":1,"Scale":"big"}]})", "'Planets[0].Scale'"},
+		{"the last of repeated members has the wrong type", R"({"Planets":[{"Scale":1,"Scale":"big"}]})",
+			"'Planets[0].Scale'"},
 	};
 	FJsonTestGalaxy Before;
 	Before.Planets = {Planet("Old", 9.0f, 5.0f)};
@@ -294,7 +306,8 @@ struct FSettingsCase
 TEST_F(JsonConverter, OtherFieldKindsAreReadWithRangeAndTypeChecks)
 {
 	const FSettingsCase Cases[] = {
-		{R"({"bEnabled":true,"Count":-12,"Level":255,"Label":"L","Tag":"Dock","Climate":"Climate_Frozen"})", true, "scalars"},
+		{R"({"bEnabled":true,"Count":-12,"Level":255,"Label":"L","Tag":"Dock","Climate":"Climate_Frozen"})", true,
+			"scalars"},
 		{R"({"Climate":"EJsonTestClimate::Climate_Arid"})", true, "qualified enumerator"},
 		{R"({"Count":2147483647})", true, "int32 max"},
 		{R"({"Count":-2147483648})", true, "int32 min"},
@@ -311,7 +324,8 @@ TEST_F(JsonConverter, OtherFieldKindsAreReadWithRangeAndTypeChecks)
 		{R"({"Level":-1})", false, "'Level'"},
 		{R"({"bEnabled":1})", false, "'bEnabled': expected a boolean, found a number"},
 		{R"({"bEnabled":"true"})", false, "'bEnabled': expected a boolean, found a string"},
-		{R"({"Climate":"Climate_Stormy"})", false, "'Climate': 'Climate_Stormy' names no enumerator of EJsonTestClimate"},
+		{R"({"Climate":"Climate_Stormy"})", false,
+			"'Climate': 'Climate_Stormy' names no enumerator of EJsonTestClimate"},
 		{R"({"Climate":"Other::Climate_Arid"})", false, "names no enumerator"},
 		{R"({"Climate":"climate_arid"})", false, "names no enumerator"},
 		{R"({"Climate":2})", false, "'Climate': expected a string"},
@@ -356,7 +370,8 @@ TEST_F(JsonConverter, AcceptedFieldKindsHoldTheDocumentsValues)
 	EXPECT_TRUE(Out.Route.PlanetOne.IsEmpty());
 	EXPECT_EQ(Out.Numbers, (TArray<int32>{4, 0, 6}));
 
-	ASSERT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(FString(R"({"Climate":"EJsonTestClimate::Climate_Arid","Count":3.0})"), &Out));
+	ASSERT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(
+		FString(R"({"Climate":"EJsonTestClimate::Climate_Arid","Count":3.0})"), &Out));
 	EXPECT_EQ(Out.Climate, EJsonTestClimate::Climate_Arid);
 	EXPECT_EQ(Out.Count, 3);
 }
@@ -376,14 +391,16 @@ TEST_F(JsonConverter, CheckAndSkipFlagsChooseWhichFieldsAreFilled)
 
 	// A skipped field is not read at all, so its wrong type does not fail the rest.
 	FJsonTestSettings Tolerant;
-	EXPECT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(FString(R"({"EditorOnly":5,"Count":2})"), &Tolerant, 0, CPF_Transient));
+	EXPECT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(
+		FString(R"({"EditorOnly":5,"Count":2})"), &Tolerant, 0, CPF_Transient));
 	EXPECT_EQ(Tolerant.Count, 2);
 }
 
 TEST_F(JsonConverter, ParsedObjectsConvertAndAnswerTypedQueries)
 {
 	TSharedPtr<FJsonObject> Object;
-	const auto Reader = TJsonReaderFactory<>::Create(FString(R"({"Name":"Vega","Mass":5.5,"Moons":3,"Ringed":true,"Core":{"Iron":1},"List":[]})"));
+	const auto Reader = TJsonReaderFactory<>::Create(
+		FString(R"({"Name":"Vega","Mass":5.5,"Moons":3,"Ringed":true,"Core":{"Iron":1},"List":[]})"));
 	ASSERT_TRUE(FJsonSerializer::Deserialize(Reader, Object));
 	ASSERT_TRUE(Object);
 	EXPECT_EQ(Object->NumFields(), 6);
@@ -414,7 +431,8 @@ TEST_F(JsonConverter, ParsedObjectsConvertAndAnswerTypedQueries)
 	EXPECT_EQ(Object->GetStringField("Absent"), "");
 
 	FJsonTestHyperroute Out;
-	EXPECT_TRUE(FJsonObjectConverter::JsonObjectToUStruct(MakeShared<FJsonObject>(nlohmann::json{{"PlanetOne", "A"}}), &Out));
+	EXPECT_TRUE(
+		FJsonObjectConverter::JsonObjectToUStruct(MakeShared<FJsonObject>(nlohmann::json{{"PlanetOne", "A"}}), &Out));
 	EXPECT_EQ(Out.PlanetOne.ToString(), "A");
 }
 
@@ -441,9 +459,9 @@ TEST(JsonNesting, CountsOnlyBracketsOutsideStrings)
 		{"[[[]]]", 2},
 		{"{\"a\":{\"b\":{}}}", 10},
 		{"[\"[[[\"]", std::string_view::npos},
-		{"[\"\\\"[[[\"]", std::string_view::npos},       // an escaped quote does not end the string
-		{"[\"\\\\\",[[]]]", 7},                          // an escaped backslash does
-		{"]]]][[[]]]", 6},                               // stray closers do not buy depth
+		{"[\"\\\"[[[\"]", std::string_view::npos}, // an escaped quote does not end the string
+		{"[\"\\\\\",[[]]]", 7},                    // an escaped backslash does
+		{"]]]][[[]]]", 6},                         // stray closers do not buy depth
 		{"[][][][]", std::string_view::npos},
 	};
 	for (const FNestingCase& Case : Cases)

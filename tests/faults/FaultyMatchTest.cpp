@@ -62,7 +62,11 @@ void PrintTo(const FPlayerOutcome& Outcome, std::ostream* Out)
 class FAsTheClientSeesIt final : public IObjectReferenceMap
 {
 public:
-	FAsTheClientSeesIt(const FNetObjectMap& InServer, const FNetObjectMap& InClient) : Server(InServer), Client(InClient) {}
+	FAsTheClientSeesIt(const FNetObjectMap& InServer, const FNetObjectMap& InClient)
+		: Server(InServer)
+		, Client(InClient)
+	{
+	}
 
 	void WriteObject(FNetWriter& Writer, const UObject* Object) const override
 	{
@@ -139,13 +143,15 @@ public:
 		{
 			Client->NextPhase(Client->MyPlayerState->PlayerId, true);
 		}
-		ASSERT_TRUE(Session.PumpUntil([&] { return ServerState->PhasePlayerNum == NumClients; }, 2000)) << "step " << Step;
+		ASSERT_TRUE(Session.PumpUntil([&] { return ServerState->PhasePlayerNum == NumClients; }, 2000))
+			<< "step " << Step;
 		ServerControllers[0]->NextPhase(0, true);
 		const int32 ExpectedRound = Step / PhasesPerRound + 1;
 		const int32 ExpectedPhase = Step % PhasesPerRound + 1;
 		ASSERT_EQ(ServerState->CurrentRound, ExpectedRound) << "step " << Step;
 		ASSERT_EQ(ServerState->CurrentPhase, ExpectedPhase) << "step " << Step;
-		ASSERT_TRUE(Session.PumpUntil([&] { return EveryClientSees(ExpectedRound, ExpectedPhase); }, 2000)) << "step " << Step;
+		ASSERT_TRUE(Session.PumpUntil([&] { return EveryClientSees(ExpectedRound, ExpectedPhase); }, 2000))
+			<< "step " << Step;
 	}
 
 	static void OrderScout(AMousePlayerController& Client)
@@ -230,7 +236,8 @@ public:
 				Property->GetType()->NetSerialize(Ours, Property->GetValuePtr(Copy), ClientDriver->GetObjectMap());
 				if (Theirs.GetData() != Ours.GetData())
 				{
-					Out.push_back(Original->GetClass()->GetName().ToStdString() + "." + Property->GetFName().ToString().ToStdString());
+					Out.push_back(Original->GetClass()->GetName().ToStdString() + "." +
+						Property->GetFName().ToString().ToStdString());
 				}
 			}
 		}
@@ -262,7 +269,8 @@ private:
 		for (size_t Client = 0; Client < Session.NumClients(); ++Client)
 		{
 			auto* Own = FirstPlayerControllerOf<AMousePlayerController>(Session.GetClient(Client));
-			if (!Own || !Own->GameState || !Own->MyPlayerState || !GameStateOf<AOrvalis_GameState>(Session.GetClient(Client)))
+			if (!Own || !Own->GameState || !Own->MyPlayerState ||
+				!GameStateOf<AOrvalis_GameState>(Session.GetClient(Client)))
 			{
 				return false;
 			}

@@ -39,9 +39,11 @@ TEST_F(HostileServer, DestroyingTheGameStateThenWelcomingAgainLeavesTheClientWho
 {
 	const uint32 GameStateId = HostDriver().GetObjectMap().GetId(Session.GetHost().GetWorld()->GetGameState());
 	FNetWriter Writer;
-	NetProtocol::WriteReplicationHeader(Writer, HostDriver().GetLoggedInConnections()[0]->GetSendState().NextSequence++);
+	NetProtocol::WriteReplicationHeader(
+		Writer, HostDriver().GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 	NetProtocol::WriteRecordHeader(Writer, NetProtocol::ERecordKind::Destroy, GameStateId);
-	HostDriver().GetTransport().Send(HostDriver().GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Writer.GetData());
+	HostDriver().GetTransport().Send(
+		HostDriver().GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Writer.GetData());
 	Session.Pump(2);
 	ASSERT_NE(GameStateOf<AGameStateBase>(Client()), nullptr);
 	EXPECT_FALSE(GameStateOf<AGameStateBase>(Client())->IsPendingKill());
@@ -53,7 +55,8 @@ TEST_F(HostileServer, DestroyingTheGameStateThenWelcomingAgainLeavesTheClientWho
 
 TEST_F(HostileServer, APlanetWhoseComponentsArriveAsNoneBeginsPlay)
 {
-	APlanet* Planet = Session.GetHost().GetWorld()->SpawnActor<APlanet>(ABP_Planet::StaticClass(), FVector(5000.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
+	APlanet* Planet = Session.GetHost().GetWorld()->SpawnActor<APlanet>(
+		ABP_Planet::StaticClass(), FVector(5000.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
 	ASSERT_NE(Planet, nullptr);
 	Planet->Atmosphere = nullptr;
 	Planet->Outline = nullptr;

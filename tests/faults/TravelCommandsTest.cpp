@@ -108,9 +108,9 @@ TEST_P(TravelCommands, EveryMachineGoesOnPlaying)
 }
 
 INSTANTIATE_TEST_SUITE_P(MidMatch, TravelCommands,
-	::testing::Values(FTravelCase{"ClientJoinsTheHostAgain", false, "Join server:7777"}, FTravelCase{"ClientJoinsNobody", false, "Join nowhere:7777"},
-		FTravelCase{"ClientHosts", false, "Host"}, FTravelCase{"HostHostsAgain", true, "Host"},
-		FTravelCase{"HostJoinsItself", true, "Join server:7777"}),
+	::testing::Values(FTravelCase{"ClientJoinsTheHostAgain", false, "Join server:7777"},
+		FTravelCase{"ClientJoinsNobody", false, "Join nowhere:7777"}, FTravelCase{"ClientHosts", false, "Host"},
+		FTravelCase{"HostHostsAgain", true, "Host"}, FTravelCase{"HostJoinsItself", true, "Join server:7777"}),
 	[](const ::testing::TestParamInfo<FTravelCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(TravelCommandsReload, AReloadOnTheHostLogsTheClientInAgainWithoutStrikes)

@@ -23,7 +23,10 @@ public:
 		Super::BeginPlay();
 		Trace.push_back("GameMode BeginPlay");
 	}
-	void OnPostLogin(APlayerController* NewPlayer) { Trace.push_back("K2_PostLogin " + NewPlayer->GetName().ToStdString()); }
+	void OnPostLogin(APlayerController* NewPlayer)
+	{
+		Trace.push_back("K2_PostLogin " + NewPlayer->GetName().ToStdString());
+	}
 	// The order in which things happened on this machine.
 	std::vector<std::string> Trace;
 };
@@ -59,7 +62,9 @@ TEST(StandaloneMachine, TheLocalPlayerLogsInBeforeTheWorldBeginsPlay)
 	EXPECT_NE(Host->GetPawn(), nullptr);
 	EXPECT_EQ(UGameplayStatics::GetPlayerPawn(World, 0), Host->GetPawn());
 	EXPECT_NE(Cast<ATraceGameMode>(UGameplayStatics::GetGameMode(World)), nullptr);
-	EXPECT_EQ(Cast<ATraceGameMode>(World->GetAuthGameMode())->Trace, (std::vector<std::string>{"K2_PostLogin " + Host->GetName().ToStdString(), "GameMode BeginPlay", "Level BeginPlay"}));
+	EXPECT_EQ(Cast<ATraceGameMode>(World->GetAuthGameMode())->Trace,
+		(std::vector<std::string>{
+			"K2_PostLogin " + Host->GetName().ToStdString(), "GameMode BeginPlay", "Level BeginPlay"}));
 }
 
 TEST(StandaloneMachine, ServerTravelReplacesTheWorldAtTheNextFrame)

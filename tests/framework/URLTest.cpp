@@ -4,7 +4,12 @@
 
 TEST(URLTest, HostAndPortComeApartForNamesAndBracketedIPv6)
 {
-	struct FCase { const char* Text; const char* Host; int32 Port; };
+	struct FCase
+	{
+		const char* Text;
+		const char* Host;
+		int32 Port;
+	};
 	const FCase Cases[] = {
 		{"127.0.0.1:7001?listen", "127.0.0.1", 7001},
 		{"example.org?listen", "example.org", 0},

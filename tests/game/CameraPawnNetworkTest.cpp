@@ -106,7 +106,8 @@ TEST_F(NativeCameraPawnNetworkTest, TheClientsPawnStaysOnTheServerAndItsKeysMove
 
 TEST_F(NativeCameraPawnNetworkTest, APawnTheClientSpawnsForItselfHasAuthorityThereAndSendsNothing)
 {
-	AOrvalisPawn* Local = Client().GetWorld()->SpawnActor<AOrvalisPawn>(AOrvalisPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	AOrvalisPawn* Local = Client().GetWorld()->SpawnActor<AOrvalisPawn>(
+		AOrvalisPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
 	ASSERT_NE(Local, nullptr);
 	ASSERT_TRUE(Local->HasAuthority());
 	Client().GetLog().ClearHistory();
@@ -139,7 +140,12 @@ protected:
 	// Pumps until the server's copy has left Before, or until the host has refused a call to Call.
 	void PumpUntilServerAnswers(const FVector& Before, const std::string& Call)
 	{
-		Session.PumpUntil([&] { return !ServerCopy->GetActorLocation().Equals(Before, 1e-4f) || Host().GetLog().Contains(Call + "_Validate"); }, 120);
+		Session.PumpUntil(
+			[&] {
+				return !ServerCopy->GetActorLocation().Equals(Before, 1e-4f) ||
+					Host().GetLog().Contains(Call + "_Validate");
+			},
+			120);
 	}
 
 	AOrvalisPawn* ClientCopy = nullptr;
@@ -213,7 +219,8 @@ TEST_P(RefusedCameraMoveTest, TheServerRefusesTheCallAndDropsTheSender)
 	// The sender's own copy takes its local step first.
 	if (std::isfinite(Move.AxisValue))
 	{
-		EXPECT_NEAR(FVector::Dist(ClientCopy->GetActorLocation(), ClientBefore), std::abs(Move.AxisValue) * 5.0f, 1e-3f);
+		EXPECT_NEAR(
+			FVector::Dist(ClientCopy->GetActorLocation(), ClientBefore), std::abs(Move.AxisValue) * 5.0f, 1e-3f);
 	}
 	ASSERT_TRUE(Session.PumpUntil([&] { return Host().GetLog().Contains(Call + "_Validate refused"); }, 120));
 	EXPECT_TRUE(Host().GetLog().Contains("failed its validation"));
@@ -237,7 +244,8 @@ TEST_F(ReplicatedCameraPawnNetworkTest, TheServersCopyMovesAlongItsOwnCameraYawN
 	const FVector ServerBefore = ServerCopy->GetActorLocation();
 	CallPawn(*ClientCopy, "MoveForwardCam", 1.0f);
 	const float ClientYaw = FMath::DegreesToRadians(CameraYaw(*ClientCopy));
-	ExpectVectorNear(ClientCopy->GetActorLocation() - ClientBefore, FVector(std::cos(ClientYaw), std::sin(ClientYaw), 0.0f) * 5.0f);
+	ExpectVectorNear(
+		ClientCopy->GetActorLocation() - ClientBefore, FVector(std::cos(ClientYaw), std::sin(ClientYaw), 0.0f) * 5.0f);
 	PumpUntilServerAnswers(ServerBefore, "Server_MoveForwardCam");
 	ExpectVectorNear(ServerCopy->GetActorLocation() - ServerBefore, FVector(-5.0f, 0.0f, 0.0f));
 }
@@ -251,7 +259,8 @@ TEST_F(ReplicatedCameraPawnNetworkTest, AKeyHeldOnTheClientMovesBothCopiesAlike)
 	Session.Pump();
 	ExpectVectorNear(ClientCopy->GetActorLocation(), FVector(-50.0f, 0.0f, 0.0f));
 	// The calls with value 0 of the frames before and after move nothing.
-	EXPECT_TRUE(Session.PumpUntil([&] { return ServerCopy->GetActorLocation().Equals(ClientCopy->GetActorLocation(), 1e-3f); }, 120));
+	EXPECT_TRUE(Session.PumpUntil(
+		[&] { return ServerCopy->GetActorLocation().Equals(ClientCopy->GetActorLocation(), 1e-3f); }, 120));
 	Session.Pump(30);
 	ExpectVectorNear(ServerCopy->GetActorLocation(), FVector(-50.0f, 0.0f, 0.0f));
 	EXPECT_FALSE(Host().GetLog().Contains("dropped"));
@@ -259,7 +268,8 @@ TEST_F(ReplicatedCameraPawnNetworkTest, AKeyHeldOnTheClientMovesBothCopiesAlike)
 
 TEST_F(ReplicatedCameraPawnNetworkTest, TheListenServerSendsNoCallForPawnsItHasAuthorityOver)
 {
-	AOrvalisPawn* Replicated = Host().GetWorld()->SpawnActor<AOrvalisPawn>(AReplicatedCameraPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	AOrvalisPawn* Replicated = Host().GetWorld()->SpawnActor<AOrvalisPawn>(
+		AReplicatedCameraPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
 	ASSERT_NE(Replicated, nullptr);
 	// A call sent from here would run here as well and move the pawn a second time.
 	for (AOrvalisPawn* Pawn : {HostPawn, Replicated, ServerCopy})

@@ -52,9 +52,11 @@ protected:
 
 TEST_F(CameraPawnTest, EveryPlayerGetsACameraRig)
 {
-	EXPECT_EQ(Pawn->GetController(), static_cast<AController*>(UGameplayStatics::GetPlayerController(Host().GetWorld(), 0)));
+	EXPECT_EQ(
+		Pawn->GetController(), static_cast<AController*>(UGameplayStatics::GetPlayerController(Host().GetWorld(), 0)));
 	// The game's pawn stays on its machine; the content's subclass turns replication back on for clients.
-	AOrvalisPawn* Native = Host().GetWorld()->SpawnActor<AOrvalisPawn>(AOrvalisPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	AOrvalisPawn* Native = Host().GetWorld()->SpawnActor<AOrvalisPawn>(
+		AOrvalisPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
 	ASSERT_NE(Native, nullptr);
 	EXPECT_FALSE(Native->GetIsReplicated());
 	EXPECT_TRUE(Pawn->GetIsReplicated());
@@ -94,7 +96,8 @@ TEST_F(CameraPawnTest, IsRegisteredWithNothingReplicatedAndTwoUnreliableValidate
 		EXPECT_FALSE(Function->HasAnyFunctionFlags(FUNC_NetReliable)) << Functions.back();
 	}
 	const std::vector<std::string> Expected{"MouseX", "MouseY", "MoveForwardCam", "MoveRightCam", "RotateCamPressed",
-		"RotateCamReleased", "Server_MoveForwardCam", "Server_MoveRightCam", "UpdateCameraLocationRotation", "ZoomInCam", "ZoomOutCam"};
+		"RotateCamReleased", "Server_MoveForwardCam", "Server_MoveRightCam", "UpdateCameraLocationRotation",
+		"ZoomInCam", "ZoomOutCam"};
 	EXPECT_EQ(Functions, Expected);
 
 	EXPECT_EQ(Class->GetOwnProperties().size(), 14u);
@@ -242,7 +245,8 @@ TEST_F(CameraPawnTest, MovesSlideTheRigAlongTheCameraYawOnceWithoutAServerCall)
 	};
 	for (const FCase& Case : Cases)
 	{
-		SCOPED_TRACE(std::string(Case.Handler) + " " + std::to_string(Case.AxisValue) + " at Z " + std::to_string(Case.ZAngle));
+		SCOPED_TRACE(
+			std::string(Case.Handler) + " " + std::to_string(Case.AxisValue) + " at Z " + std::to_string(Case.ZAngle));
 		PawnFloat(*Pawn, "CameraZAngle") = Case.ZAngle;
 		CallPawn(*Pawn, "UpdateCameraLocationRotation");
 		const FVector Before = Pawn->GetActorLocation();
@@ -310,8 +314,7 @@ TEST_F(CameraPawnTest, TheServerCallsCheckTheAxisValueAlsoWhenRunHere)
 TEST_F(CameraPawnTest, TheProjectKeysAndMouseDriveTheRig)
 {
 	FConsole Console(Host());
-	const auto Frame = [&](std::initializer_list<const char*> Lines)
-	{
+	const auto Frame = [&](std::initializer_list<const char*> Lines) {
 		for (const char* Line : Lines)
 		{
 			ASSERT_TRUE(Console.Exec(Line)) << Line;
@@ -343,5 +346,7 @@ TEST_F(CameraPawnTest, TheProjectKeysAndMouseDriveTheRig)
 	ExpectVectorNear(Pawn->GetActorLocation() - Start, FVector(std::cos(Yaw), std::sin(Yaw), 0.0f) * 10.0f, 1e-3f);
 	Frame({"key press D"});
 	Frame({"key release D"});
-	ExpectVectorNear(Pawn->GetActorLocation() - Start, FVector(std::cos(Yaw), std::sin(Yaw), 0.0f) * 10.0f + FVector(-std::sin(Yaw), std::cos(Yaw), 0.0f) * 5.0f, 1e-3f);
+	ExpectVectorNear(Pawn->GetActorLocation() - Start,
+		FVector(std::cos(Yaw), std::sin(Yaw), 0.0f) * 10.0f + FVector(-std::sin(Yaw), std::cos(Yaw), 0.0f) * 5.0f,
+		1e-3f);
 }

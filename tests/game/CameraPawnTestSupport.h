@@ -15,7 +15,8 @@ template <class V>
 V& PawnValue(AOrvalisPawn& Pawn, const char* Name)
 {
 	const FProperty* Property = AOrvalisPawn::StaticClass()->FindPropertyByName(FName(Name));
-	V* Value = Property ? Property->ContainerPtrToValuePtr<V>(static_cast<void*>(static_cast<UObject*>(&Pawn))) : nullptr;
+	V* Value =
+		Property ? Property->ContainerPtrToValuePtr<V>(static_cast<void*>(static_cast<UObject*>(&Pawn))) : nullptr;
 	if (!Value)
 	{
 		throw std::runtime_error(std::string("the camera pawn has no property ") + Name + " of that type");

@@ -72,7 +72,10 @@ public:
 		Session.Pump(10);
 	}
 
-	FMachine& MachineOf(int32 Player) { return Player == HostPlayer ? Session.GetHost() : Session.GetClient(Player - 1); }
+	FMachine& MachineOf(int32 Player)
+	{
+		return Player == HostPlayer ? Session.GetHost() : Session.GetClient(Player - 1);
+	}
 	AOrvalis_PlayerState* StateOf(int32 Player) const { return Server[Player]->MyPlayerState; }
 
 	// Built on the server by the player's own SpawnUnit, as a construction is.
@@ -124,13 +127,15 @@ public:
 		{
 			if (const AUnit* Unit = Cast<AUnit>(Actor); Unit && !Unit->IsPendingKill())
 			{
-				Lines.push_back(Unit->GetName().ToStdString() + " owner " + std::to_string(Unit->OwningPlayerID) + " at " +
-					(Unit->PlanetOrbiting ? std::to_string(Unit->PlanetOrbiting->ID) : "-") + (Unit->bDocked ? " docked" : "") +
-					(Unit->bTravelStarted ? " travelling" : "") + (Unit->bMarkedForDestruction ? " marked" : ""));
+				Lines.push_back(Unit->GetName().ToStdString() + " owner " + std::to_string(Unit->OwningPlayerID) +
+					" at " + (Unit->PlanetOrbiting ? std::to_string(Unit->PlanetOrbiting->ID) : "-") +
+					(Unit->bDocked ? " docked" : "") + (Unit->bTravelStarted ? " travelling" : "") +
+					(Unit->bMarkedForDestruction ? " marked" : ""));
 			}
 			if (const AOrvalis_PlayerState* State = Cast<AOrvalis_PlayerState>(Actor))
 			{
-				std::string Line = "player " + std::to_string(State->PlayerId) + " holds " + std::to_string(State->Resources) + ":";
+				std::string Line =
+					"player " + std::to_string(State->PlayerId) + " holds " + std::to_string(State->Resources) + ":";
 				for (const AUnit* Unit : State->OwningUnits)
 				{
 					Line += " " + (Unit ? Unit->GetName().ToStdString() : std::string("none"));
@@ -150,7 +155,8 @@ public:
 	int32 HostLogLinesWith(const std::string& Fragment)
 	{
 		const auto& History = Session.GetHost().GetLog().GetHistory();
-		return static_cast<int32>(std::count_if(History.begin(), History.end(), [&](const std::string& Line) { return Line.find(Fragment) != std::string::npos; }));
+		return static_cast<int32>(std::count_if(History.begin(), History.end(),
+			[&](const std::string& Line) { return Line.find(Fragment) != std::string::npos; }));
 	}
 
 	FGameTestSession Session;
@@ -167,7 +173,8 @@ private:
 		{
 			const auto* Controller = FirstPlayerControllerOf<AMousePlayerController>(Session.GetClient(Index));
 			if (!Controller || !Controller->MyPlayerState || !Controller->GameState ||
-				Controller->GameState->Planets.Num() != GameMode->Planets.Num() || Controller->GameState->Planets.Contains(nullptr))
+				Controller->GameState->Planets.Num() != GameMode->Planets.Num() ||
+				Controller->GameState->Planets.Contains(nullptr))
 			{
 				return false;
 			}
@@ -184,7 +191,9 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(HostAndClient, ClientRequestLegitimateTest, ::testing::Values(HostPlayer, FirstClient),
-	[](const ::testing::TestParamInfo<int32>& Info) { return Info.param == HostPlayer ? std::string("Host") : std::string("Client"); });
+	[](const ::testing::TestParamInfo<int32>& Info) {
+		return Info.param == HostPlayer ? std::string("Host") : std::string("Client");
+	});
 
 TEST_P(ClientRequestLegitimateTest, EveryOrderableClassAndTheMothershipAreBuiltAndPaidAtTheClassPrice)
 {
@@ -222,14 +231,15 @@ TEST_P(ClientRequestLegitimateTest, EveryOrderableClassAndTheMothershipAreBuiltA
 		for (UClass* Class : Classes)
 		{
 			EXPECT_TRUE(StateOf(Player())->OwningUnits.ContainsByPredicate([&](const AUnit* Unit) {
-				return Unit->GetClass() == Class && Unit->PlanetOrbiting == Planet(Where) && Unit->OwningPlayerID == Player();
+				return Unit->GetClass() == Class && Unit->PlanetOrbiting == Planet(Where) &&
+					Unit->OwningPlayerID == Player();
 			})) << Class->GetName();
 		}
-		EXPECT_TRUE(StateOf(Player())->OwningUnits.ContainsByPredicate([&](const AUnit* Unit) {
-			return Unit->GetClass() == Mothership && Unit->PlanetOrbiting == Planet(Home);
-		}));
+		EXPECT_TRUE(StateOf(Player())->OwningUnits.ContainsByPredicate(
+			[&](const AUnit* Unit) { return Unit->GetClass() == Mothership && Unit->PlanetOrbiting == Planet(Home); }));
 		EXPECT_FLOAT_EQ(StateOf(Player())->Resources, Expected);
-		EXPECT_TRUE(Session.PumpUntil([&] { return Orders->MyPlayerState->Resources == StateOf(Player())->Resources; }));
+		EXPECT_TRUE(
+			Session.PumpUntil([&] { return Orders->MyPlayerState->Resources == StateOf(Player())->Resources; }));
 	}
 	EXPECT_EQ(HostLogLinesWith("refused:"), 0);
 }
@@ -406,121 +416,165 @@ std::function<void()> Orbit(ClientRequestRulesTest& T, AUnit* Unit, int32 Planet
 }
 
 const FForgedCase ForgedCases[] = {
-	{"BaseUnitClass", "Server_SpawnUnit", "not a class the player can order", [](auto& T) { T.StepTo(5); return Spawn(T, AUnit::StaticClass(), Home); }},
-	{"NativeRefinery", "Server_SpawnUnit", "not a class the player can order", [](auto& T) { T.StepTo(5); return Spawn(T, AStructure_Refinery::StaticClass(), Home); }},
-	{"SpawnInPhaseFour", "Server_SpawnUnit", "phase 5", [](auto& T) { T.StepTo(4); return Spawn(T, ABP_Hunter::StaticClass(), Home); }},
-	{"SpawnWhereHeIsNot", "Server_SpawnUnit", "neither his home planet", [](auto& T) { T.StepTo(5); return Spawn(T, ABP_Hunter::StaticClass(), Beyond); }},
-	{"ShortBalance", "Server_SpawnUnit", "does not cover", [](auto& T) {
-		 T.StateOf(FirstClient)->Resources = 7.0f;
-		 T.StepTo(5);
-		 return Spawn(T, ABP_Shipyard::StaticClass(), Home);
-	 }},
-	{"AttackInPhaseFour", "Server_DestroyUnit", "phase 2 or 3", [](auto& T) {
-		 Mine(T, ABP_Hunter::StaticClass(), Home);
-		 AUnit* Target = Theirs(T, ABP_Hunter::StaticClass(), Home);
-		 T.StepTo(4);
-		 return Destroy(T, Target);
-	 }},
-	{"SecondTargetForOneAttacker", "Server_DestroyUnit", "has taken its target this round", [](auto& T) {
-		 Mine(T, ABP_Hunter::StaticClass(), Home);
-		 AUnit* First = Theirs(T, ABP_Hunter::StaticClass(), Home);
-		 AUnit* Second = Theirs(T, ABP_Scout::StaticClass(), Home);
-		 T.StepTo(2);
-		 Destroy(T, First)();
-		 T.Settle();
-		 T.StepTo(3);
-		 return Destroy(T, Second);
-	 }},
-	{"AttackerBornAfterThePhaseBegan", "Server_DestroyUnit", "when the phase began", [](auto& T) {
-		 AUnit* Target = Theirs(T, ABP_Hunter::StaticClass(), Home);
-		 T.StepTo(3);
-		 Mine(T, ABP_Hunter::StaticClass(), Home);
-		 return Destroy(T, Target);
-	 }},
-	{"TargetAtAnotherPlanet", "Server_DestroyUnit", "when the phase began", [](auto& T) {
-		 Mine(T, ABP_Hunter::StaticClass(), Home);
-		 AUnit* Target = Theirs(T, ABP_Hunter::StaticClass(), Next);
-		 T.StepTo(3);
-		 return Destroy(T, Target);
-	 }},
-	{"HunterOnAStructure", "Server_DestroyUnit", "when the phase began", [](auto& T) {
-		 Mine(T, ABP_Hunter::StaticClass(), Home);
-		 AUnit* Target = Theirs(T, ABP_Refinery::StaticClass(), Home);
-		 T.StepTo(3);
-		 return Destroy(T, Target);
-	 }},
-	{"UnmarkedOwnUnit", "Server_DestroyUnit", "not marked for destruction", [](auto& T) {
-		 AUnit* Own = Mine(T, ABP_Refinery::StaticClass(), Home);
-		 T.StepTo(2);
-		 return Destroy(T, Own);
-	 }},
-	{"OwnUnitInPhaseThree", "Server_DestroyUnit", "only when phase 2 begins", [](auto& T) {
-		 AUnit* Own = Mine(T, ABP_LandingCraft::StaticClass(), Home);
-		 T.StepTo(3);
-		 return Destroy(T, Own);
-	 }},
-	{"SabotageInPhaseOne", "Server_ProcessUnitSabotage", "phase 4", [](auto& T) {
-		 Mine(T, ABP_LandingCraft::StaticClass(), Home);
-		 return Sabotage(T);
-	 }, false},
-	{"SabotageInPhaseFive", "Server_ProcessUnitSabotage", "phase 4", [](auto& T) { T.StepTo(5); return Sabotage(T); }, false},
-	{"OrbitInPhaseOne", "Server_EnterOrbit", "phase 4", [](auto& T) { return Orbit(T, Mine(T, ABP_Hunter::StaticClass(), Home), Next); }},
-	{"SecondJourneyInOneRound", "Server_EnterOrbit", "made its journey this round", [](auto& T) {
-		 AUnit* Ship = T.Give(FirstClient, ABP_Hunter::StaticClass(), Home);
-		 AUnit* Copy = T.CopyFor(FirstClient, Ship);
-		 T.StepTo(4);
-		 Orbit(T, Copy, Next)();
-		 // Arrived on both machines, so that nothing changes while the second request is judged.
-		 T.Session.PumpUntil([&] { return Ship->bTravelStarted; });
-		 T.Session.PumpUntil([&] { return !Ship->bTravelStarted && !Copy->bTravelStarted && Copy->PlanetOrbiting; }, 1200);
-		 return Orbit(T, Copy, Beyond);
-	 }},
-	{"OrbitAfterAnAttack", "Server_EnterOrbit", "carried out an attack", [](auto& T) {
-		 AUnit* Ship = Mine(T, ABP_Hunter::StaticClass(), Home);
-		 AUnit* Target = Theirs(T, ABP_Scout::StaticClass(), Home);
-		 T.StepTo(3);
-		 Destroy(T, Target)();
-		 T.Settle();
-		 T.StepTo(4);
-		 return Orbit(T, Ship, Next);
-	 }},
-	{"JourneyResentToWhereItIsBound", "Server_EnterOrbit", "already bound for that planet", [](auto& T) {
-		 // The client's resolution sends a move again while its copy still holds the order from an earlier round.
-		 AUnit* Ship = T.Give(FirstClient, ABP_Hunter::StaticClass(), Home);
-		 AUnit* Copy = T.CopyFor(FirstClient, Ship);
-		 T.StepTo(4);
-		 Orbit(T, Copy, Next)();
-		 T.Session.PumpUntil([&] { return Ship->bTravelStarted; });
-		 T.Session.PumpUntil([&] { return !Ship->bTravelStarted && !Copy->bTravelStarted && Copy->PlanetOrbiting; }, 1200);
-		 T.StepTo(1);
-		 T.StepTo(4);
-		 return Orbit(T, Copy, Next);
-	 }, false},
-	{"OrbitToAPlanetNotAdjacent", "Server_EnterOrbit", "not adjacent", [](auto& T) {
-		 AUnit* Ship = Mine(T, ABP_Hunter::StaticClass(), Home);
-		 T.StepTo(4);
-		 return Orbit(T, Ship, Beyond);
-	 }},
-	{"ShipDocking", "Server_DockToPlanet", "only structures dock", [](auto& T) {
-		 AUnit* Ship = Mine(T, ABP_Hunter::StaticClass(), Home);
-		 T.StepTo(4);
-		 return std::function<void()>([Ship] { Ship->Server_DockToPlanet(Struct1); });
-	 }},
-	{"DockInPhaseThree", "Server_DockToPlanet", "phase 4", [](auto& T) {
-		 AUnit* Structure = Mine(T, ABP_Refinery::StaticClass(), Home);
-		 T.StepTo(3);
-		 return std::function<void()>([Structure] { Structure->Server_DockToPlanet(Struct1); });
-	 }},
-	{"UndockInPhaseFive", "Server_UndockFromPlanet", "phase 4", [](auto& T) {
-		 AUnit* Structure = T.Give(FirstClient, ABP_Refinery::StaticClass(), Home);
-		 Structure->DockToPlanet(Struct1);
-		 AUnit* Copy = T.CopyFor(FirstClient, Structure);
-		 T.StepTo(5);
-		 return std::function<void()>([Copy] { Copy->Server_UndockFromPlanet(); });
-	 }},
+	{"BaseUnitClass", "Server_SpawnUnit", "not a class the player can order",
+		[](auto& T) {
+			T.StepTo(5);
+			return Spawn(T, AUnit::StaticClass(), Home);
+		}},
+	{"NativeRefinery", "Server_SpawnUnit", "not a class the player can order",
+		[](auto& T) {
+			T.StepTo(5);
+			return Spawn(T, AStructure_Refinery::StaticClass(), Home);
+		}},
+	{"SpawnInPhaseFour", "Server_SpawnUnit", "phase 5",
+		[](auto& T) {
+			T.StepTo(4);
+			return Spawn(T, ABP_Hunter::StaticClass(), Home);
+		}},
+	{"SpawnWhereHeIsNot", "Server_SpawnUnit", "neither his home planet",
+		[](auto& T) {
+			T.StepTo(5);
+			return Spawn(T, ABP_Hunter::StaticClass(), Beyond);
+		}},
+	{"ShortBalance", "Server_SpawnUnit", "does not cover",
+		[](auto& T) {
+			T.StateOf(FirstClient)->Resources = 7.0f;
+			T.StepTo(5);
+			return Spawn(T, ABP_Shipyard::StaticClass(), Home);
+		}},
+	{"AttackInPhaseFour", "Server_DestroyUnit", "phase 2 or 3",
+		[](auto& T) {
+			Mine(T, ABP_Hunter::StaticClass(), Home);
+			AUnit* Target = Theirs(T, ABP_Hunter::StaticClass(), Home);
+			T.StepTo(4);
+			return Destroy(T, Target);
+		}},
+	{"SecondTargetForOneAttacker", "Server_DestroyUnit", "has taken its target this round",
+		[](auto& T) {
+			Mine(T, ABP_Hunter::StaticClass(), Home);
+			AUnit* First = Theirs(T, ABP_Hunter::StaticClass(), Home);
+			AUnit* Second = Theirs(T, ABP_Scout::StaticClass(), Home);
+			T.StepTo(2);
+			Destroy(T, First)();
+			T.Settle();
+			T.StepTo(3);
+			return Destroy(T, Second);
+		}},
+	{"AttackerBornAfterThePhaseBegan", "Server_DestroyUnit", "when the phase began",
+		[](auto& T) {
+			AUnit* Target = Theirs(T, ABP_Hunter::StaticClass(), Home);
+			T.StepTo(3);
+			Mine(T, ABP_Hunter::StaticClass(), Home);
+			return Destroy(T, Target);
+		}},
+	{"TargetAtAnotherPlanet", "Server_DestroyUnit", "when the phase began",
+		[](auto& T) {
+			Mine(T, ABP_Hunter::StaticClass(), Home);
+			AUnit* Target = Theirs(T, ABP_Hunter::StaticClass(), Next);
+			T.StepTo(3);
+			return Destroy(T, Target);
+		}},
+	{"HunterOnAStructure", "Server_DestroyUnit", "when the phase began",
+		[](auto& T) {
+			Mine(T, ABP_Hunter::StaticClass(), Home);
+			AUnit* Target = Theirs(T, ABP_Refinery::StaticClass(), Home);
+			T.StepTo(3);
+			return Destroy(T, Target);
+		}},
+	{"UnmarkedOwnUnit", "Server_DestroyUnit", "not marked for destruction",
+		[](auto& T) {
+			AUnit* Own = Mine(T, ABP_Refinery::StaticClass(), Home);
+			T.StepTo(2);
+			return Destroy(T, Own);
+		}},
+	{"OwnUnitInPhaseThree", "Server_DestroyUnit", "only when phase 2 begins",
+		[](auto& T) {
+			AUnit* Own = Mine(T, ABP_LandingCraft::StaticClass(), Home);
+			T.StepTo(3);
+			return Destroy(T, Own);
+		}},
+	{"SabotageInPhaseOne", "Server_ProcessUnitSabotage", "phase 4",
+		[](auto& T) {
+			Mine(T, ABP_LandingCraft::StaticClass(), Home);
+			return Sabotage(T);
+		},
+		false},
+	{"SabotageInPhaseFive", "Server_ProcessUnitSabotage", "phase 4",
+		[](auto& T) {
+			T.StepTo(5);
+			return Sabotage(T);
+		},
+		false},
+	{"OrbitInPhaseOne", "Server_EnterOrbit", "phase 4",
+		[](auto& T) { return Orbit(T, Mine(T, ABP_Hunter::StaticClass(), Home), Next); }},
+	{"SecondJourneyInOneRound", "Server_EnterOrbit", "made its journey this round",
+		[](auto& T) {
+			AUnit* Ship = T.Give(FirstClient, ABP_Hunter::StaticClass(), Home);
+			AUnit* Copy = T.CopyFor(FirstClient, Ship);
+			T.StepTo(4);
+			Orbit(T, Copy, Next)();
+			// Arrived on both machines, so that nothing changes while the second request is judged.
+			T.Session.PumpUntil([&] { return Ship->bTravelStarted; });
+			T.Session.PumpUntil(
+				[&] { return !Ship->bTravelStarted && !Copy->bTravelStarted && Copy->PlanetOrbiting; }, 1200);
+			return Orbit(T, Copy, Beyond);
+		}},
+	{"OrbitAfterAnAttack", "Server_EnterOrbit", "carried out an attack",
+		[](auto& T) {
+			AUnit* Ship = Mine(T, ABP_Hunter::StaticClass(), Home);
+			AUnit* Target = Theirs(T, ABP_Scout::StaticClass(), Home);
+			T.StepTo(3);
+			Destroy(T, Target)();
+			T.Settle();
+			T.StepTo(4);
+			return Orbit(T, Ship, Next);
+		}},
+	{"JourneyResentToWhereItIsBound", "Server_EnterOrbit", "already bound for that planet",
+		[](auto& T) {
+			// The client's resolution sends a move again while its copy still holds the order from an earlier round.
+			AUnit* Ship = T.Give(FirstClient, ABP_Hunter::StaticClass(), Home);
+			AUnit* Copy = T.CopyFor(FirstClient, Ship);
+			T.StepTo(4);
+			Orbit(T, Copy, Next)();
+			T.Session.PumpUntil([&] { return Ship->bTravelStarted; });
+			T.Session.PumpUntil(
+				[&] { return !Ship->bTravelStarted && !Copy->bTravelStarted && Copy->PlanetOrbiting; }, 1200);
+			T.StepTo(1);
+			T.StepTo(4);
+			return Orbit(T, Copy, Next);
+		},
+		false},
+	{"OrbitToAPlanetNotAdjacent", "Server_EnterOrbit", "not adjacent",
+		[](auto& T) {
+			AUnit* Ship = Mine(T, ABP_Hunter::StaticClass(), Home);
+			T.StepTo(4);
+			return Orbit(T, Ship, Beyond);
+		}},
+	{"ShipDocking", "Server_DockToPlanet", "only structures dock",
+		[](auto& T) {
+			AUnit* Ship = Mine(T, ABP_Hunter::StaticClass(), Home);
+			T.StepTo(4);
+			return std::function<void()>([Ship] { Ship->Server_DockToPlanet(Struct1); });
+		}},
+	{"DockInPhaseThree", "Server_DockToPlanet", "phase 4",
+		[](auto& T) {
+			AUnit* Structure = Mine(T, ABP_Refinery::StaticClass(), Home);
+			T.StepTo(3);
+			return std::function<void()>([Structure] { Structure->Server_DockToPlanet(Struct1); });
+		}},
+	{"UndockInPhaseFive", "Server_UndockFromPlanet", "phase 4",
+		[](auto& T) {
+			AUnit* Structure = T.Give(FirstClient, ABP_Refinery::StaticClass(), Home);
+			Structure->DockToPlanet(Struct1);
+			AUnit* Copy = T.CopyFor(FirstClient, Structure);
+			T.StepTo(5);
+			return std::function<void()>([Copy] { Copy->Server_UndockFromPlanet(); });
+		}},
 	{"NegativeAmount", "Server_SpendResources", "non-finite", [](auto& T) { return Spend(T, -50.0f); }},
-	{"NaNAmount", "Server_SpendResources", "non-finite", [](auto& T) { return Spend(T, std::numeric_limits<float>::quiet_NaN()); }},
-	{"InfiniteAmount", "Server_SpendResources", "non-finite", [](auto& T) { return Spend(T, std::numeric_limits<float>::infinity()); }},
+	{"NaNAmount", "Server_SpendResources", "non-finite",
+		[](auto& T) { return Spend(T, std::numeric_limits<float>::quiet_NaN()); }},
+	{"InfiniteAmount", "Server_SpendResources", "non-finite",
+		[](auto& T) { return Spend(T, std::numeric_limits<float>::infinity()); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClientRequestForgedTest, ::testing::ValuesIn(ForgedCases),
@@ -557,7 +611,9 @@ TEST_F(ClientRequestRulesTest, TheHostsOwnCallsAreNeverJudged)
 	AUnit* Ship = Give(HostPlayer, ABP_Hunter::StaticClass(), Home);
 	Ship->Server_EnterOrbit(Planet(Next));
 	EXPECT_TRUE(Ship->bTravelStarted);
-	EXPECT_TRUE(StateOf(HostPlayer)->OwningUnits.ContainsByPredicate([](const AUnit* Unit) { return Unit->GetClass() == AStructure_Refinery::StaticClass(); }));
+	EXPECT_TRUE(StateOf(HostPlayer)->OwningUnits.ContainsByPredicate([](const AUnit* Unit) {
+		return Unit->GetClass() == AStructure_Refinery::StaticClass();
+	}));
 	EXPECT_FLOAT_EQ(StateOf(HostPlayer)->Resources, 5.0f);
 	EXPECT_EQ(HostLogLinesWith("refused"), 0);
 }

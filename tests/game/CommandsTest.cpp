@@ -32,7 +32,8 @@ protected:
 		ForeignShipyard = Place(Give<AShipyardUnderTest>(Guest, Home), -2);
 		NearForeignHunter = Place(Give<AHunterUnderTest>(Guest, Near), 0);
 		Blocker = World->SpawnActor<ABlockerUnderTest>(FVector(20000, 0, 0), FRotator::ZeroRotator);
-		ASSERT_TRUE(OwnHunter && OwnBomber && OwnScout && OwnShipyard && ForeignHunter && ForeignShipyard && NearForeignHunter && Blocker);
+		ASSERT_TRUE(OwnHunter && OwnBomber && OwnScout && OwnShipyard && ForeignHunter && ForeignShipyard &&
+			NearForeignHunter && Blocker);
 	}
 
 	// Units of one planet apart in height, so that each has a clear line to the cursor.
@@ -88,7 +89,14 @@ TEST_F(CommandsTest, EveryClickFirstHidesThePlanetsAndTheOwnUnitsInfoboxes)
 	EXPECT_EQ(Host->SelectedUnit, nullptr);
 }
 
-enum class EClicked { Nothing, Blocker, OwnHunter, ForeignHunter, Near };
+enum class EClicked
+{
+	Nothing,
+	Blocker,
+	OwnHunter,
+	ForeignHunter,
+	Near
+};
 
 struct FClickCase
 {
@@ -107,20 +115,34 @@ TEST_F(CommandsTest, TheClickDecisionTable)
 {
 	using enum ActionType;
 	const std::vector<FClickCase> Cases = {
-		{"nothing: deselect, mode kept", Type_Move, true, EClicked::Nothing, Type_Move, EClicked::Nothing, EClicked::Nothing, false},
-		{"neither unit nor planet: selection and mode kept", Type_Move, true, EClicked::Blocker, Type_Move, EClicked::OwnHunter, EClicked::Nothing, false},
-		{"own unit selected", Type_Default, false, EClicked::OwnHunter, Type_Default, EClicked::OwnHunter, EClicked::Nothing, false},
-		{"foreign unit selected too", Type_Default, true, EClicked::ForeignHunter, Type_Default, EClicked::ForeignHunter, EClicked::Nothing, false},
-		{"a unit in move mode: reset, not selected", Type_Move, true, EClicked::ForeignHunter, Type_Default, EClicked::OwnHunter, EClicked::Nothing, false},
-		{"a unit in dock mode", Type_Dock, true, EClicked::ForeignHunter, Type_Default, EClicked::OwnHunter, EClicked::Nothing, false},
-		{"a unit in a mode content sets", Type_Decieve, true, EClicked::ForeignHunter, Type_Default, EClicked::OwnHunter, EClicked::Nothing, false},
-		{"attack refused out of phase, then the planet step", Type_Destroy, true, EClicked::ForeignHunter, Type_Default, EClicked::OwnHunter, EClicked::Nothing, false},
-		{"attack on the selected unit itself ends the click", Type_Destroy, true, EClicked::OwnHunter, Type_Default, EClicked::OwnHunter, EClicked::Nothing, true},
-		{"attack without a selection ends the click", Type_Destroy, false, EClicked::ForeignHunter, Type_Default, EClicked::Nothing, EClicked::Nothing, true},
-		{"planet in default mode", Type_Default, true, EClicked::Near, Type_Default, EClicked::OwnHunter, EClicked::Near, false},
-		{"planet in dock mode", Type_Dock, true, EClicked::Near, Type_Default, EClicked::OwnHunter, EClicked::Near, false},
-		{"planet in destroy mode", Type_Destroy, true, EClicked::Near, Type_Default, EClicked::OwnHunter, EClicked::Near, false},
-		{"planet in a mode content sets", Type_ConstructShip, true, EClicked::Near, Type_Default, EClicked::OwnHunter, EClicked::Near, false},
+		{"nothing: deselect, mode kept", Type_Move, true, EClicked::Nothing, Type_Move, EClicked::Nothing,
+			EClicked::Nothing, false},
+		{"neither unit nor planet: selection and mode kept", Type_Move, true, EClicked::Blocker, Type_Move,
+			EClicked::OwnHunter, EClicked::Nothing, false},
+		{"own unit selected", Type_Default, false, EClicked::OwnHunter, Type_Default, EClicked::OwnHunter,
+			EClicked::Nothing, false},
+		{"foreign unit selected too", Type_Default, true, EClicked::ForeignHunter, Type_Default,
+			EClicked::ForeignHunter, EClicked::Nothing, false},
+		{"a unit in move mode: reset, not selected", Type_Move, true, EClicked::ForeignHunter, Type_Default,
+			EClicked::OwnHunter, EClicked::Nothing, false},
+		{"a unit in dock mode", Type_Dock, true, EClicked::ForeignHunter, Type_Default, EClicked::OwnHunter,
+			EClicked::Nothing, false},
+		{"a unit in a mode content sets", Type_Decieve, true, EClicked::ForeignHunter, Type_Default,
+			EClicked::OwnHunter, EClicked::Nothing, false},
+		{"attack refused out of phase, then the planet step", Type_Destroy, true, EClicked::ForeignHunter, Type_Default,
+			EClicked::OwnHunter, EClicked::Nothing, false},
+		{"attack on the selected unit itself ends the click", Type_Destroy, true, EClicked::OwnHunter, Type_Default,
+			EClicked::OwnHunter, EClicked::Nothing, true},
+		{"attack without a selection ends the click", Type_Destroy, false, EClicked::ForeignHunter, Type_Default,
+			EClicked::Nothing, EClicked::Nothing, true},
+		{"planet in default mode", Type_Default, true, EClicked::Near, Type_Default, EClicked::OwnHunter,
+			EClicked::Near, false},
+		{"planet in dock mode", Type_Dock, true, EClicked::Near, Type_Default, EClicked::OwnHunter, EClicked::Near,
+			false},
+		{"planet in destroy mode", Type_Destroy, true, EClicked::Near, Type_Default, EClicked::OwnHunter,
+			EClicked::Near, false},
+		{"planet in a mode content sets", Type_ConstructShip, true, EClicked::Near, Type_Default, EClicked::OwnHunter,
+			EClicked::Near, false},
 	};
 	const auto ActorOf = [this](EClicked Clicked) -> AActor* {
 		switch (Clicked)
@@ -197,15 +219,20 @@ TEST_F(CommandsTest, AnAttackIsOrderedOnlyByTheRulesOfAttack)
 		SCOPED_TRACE(Case.Name);
 		AUnit* Targets[] = {ForeignHunter, ForeignShipyard, NearForeignHunter, OwnScout};
 		AUnit* Target = Targets[Case.Target];
-		AUnit* Attacker = Case.bForeignAttacker ? static_cast<AUnit*>(ForeignHunter) : Case.bBomber ? static_cast<AUnit*>(OwnBomber) : OwnHunter;
-		for (AUnit* Unit : {static_cast<AUnit*>(OwnHunter), static_cast<AUnit*>(OwnBomber), Target, static_cast<AUnit*>(ForeignHunter)})
+		AUnit* Attacker = Case.bForeignAttacker ? static_cast<AUnit*>(ForeignHunter)
+			: Case.bBomber                      ? static_cast<AUnit*>(OwnBomber)
+												: OwnHunter;
+		for (AUnit* Unit : {static_cast<AUnit*>(OwnHunter), static_cast<AUnit*>(OwnBomber), Target,
+				 static_cast<AUnit*>(ForeignHunter)})
 		{
 			Unit->UnitToDestroy = nullptr;
 			Unit->bAttacked = Unit->bAttacking = false;
 		}
 		SetPhase(Case.Phase);
 		SelectThenArm(Attacker, ActionType::Type_Destroy);
-		const int32 SoundsBefore = Cast<AHunterUnderTest>(Target) ? Cast<AHunterUnderTest>(Target)->Recorded.Count("PlayActiveSound(true)") : 0;
+		const int32 SoundsBefore = Cast<AHunterUnderTest>(Target)
+			? Cast<AHunterUnderTest>(Target)->Recorded.Count("PlayActiveSound(true)")
+			: 0;
 
 		ClickOn(Target);
 
@@ -320,7 +347,8 @@ TEST_F(CommandsTest, TheUndockKeyMarksAnySelectedStructureInTheMovePhase)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		for (AUnit* Unit : {static_cast<AUnit*>(OwnShipyard), static_cast<AUnit*>(ForeignShipyard), static_cast<AUnit*>(OwnHunter)})
+		for (AUnit* Unit :
+			{static_cast<AUnit*>(OwnShipyard), static_cast<AUnit*>(ForeignShipyard), static_cast<AUnit*>(OwnHunter)})
 		{
 			Unit->bUndocking = false;
 		}
@@ -385,7 +413,8 @@ TEST_F(CommandsTest, TheModeKeysSetTheirModeWhateverThePhase)
 
 TEST_F(CommandsTest, TheNineActionsAreBoundOnReleaseInTheTablesOrder)
 {
-	const std::vector<std::string> Expected = {"LMB", "MoveUnit", "NextPhase", "DestroyUnit", "DockToPlanet", "1", "2", "3", "UndockFromPlanet"};
+	const std::vector<std::string> Expected = {
+		"LMB", "MoveUnit", "NextPhase", "DestroyUnit", "DockToPlanet", "1", "2", "3", "UndockFromPlanet"};
 	ASSERT_NE(Host->InputComponent, nullptr);
 	EXPECT_EQ(Host->InputComponent->GetFName(), FName("PC_InputComponent0"));
 	const TArray<FInputActionBinding>& Bindings = Host->InputComponent->ActionBindings;
@@ -405,7 +434,8 @@ TEST_F(CommandsTest, TheNineActionsAreBoundOnReleaseInTheTablesOrder)
 	EXPECT_EQ(GameState->CurrentPhase, 2);
 	SetPhase(3);
 	Host->SelectedUnit = OwnShipyard;
-	for (const auto& [Index, Slot] : std::vector<std::pair<int32, const char*>>{{5, "Struct1"}, {6, "Struct2"}, {7, "Struct3"}})
+	for (const auto& [Index, Slot] :
+		std::vector<std::pair<int32, const char*>>{{5, "Struct1"}, {6, "Struct2"}, {7, "Struct3"}})
 	{
 		Bindings[4].Handler();
 		Bindings[Index].Handler();

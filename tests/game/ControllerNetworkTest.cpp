@@ -101,9 +101,15 @@ TEST_F(ControllerNetworkTest, AClientsHunterTakesOneShipOfHisPlanetPerRoundAndHi
 	AUnit* HostsStructure = SpawnUnit(ABP_Shipyard::StaticClass(), Home, HostController, 0);
 	const TWeakObjectPtr<AUnit> Hunter = SpawnUnit(ABP_Hunter::StaticClass(), Home, ClientController, 1);
 	const auto CopyOfServer = [&](const AUnit* Unit) {
-		return FindOnClient<AUnit>([&](AUnit* Copy) { return Copy->GetClass() == Unit->GetClass() && Copy->OwningPlayerID == Unit->OwningPlayerID && Copy->PlanetOrbiting; });
+		return FindOnClient<AUnit>([&](AUnit* Copy) {
+			return Copy->GetClass() == Unit->GetClass() && Copy->OwningPlayerID == Unit->OwningPlayerID &&
+				Copy->PlanetOrbiting;
+		});
 	};
-	ASSERT_TRUE(Session.PumpUntil([&] { return CopyOfServer(FirstShip.Get()) && CopyOfServer(SecondShip.Get()) && CopyOfServer(HostsStructure) && CopyOfServer(Hunter.Get()); }));
+	ASSERT_TRUE(Session.PumpUntil([&] {
+		return CopyOfServer(FirstShip.Get()) && CopyOfServer(SecondShip.Get()) && CopyOfServer(HostsStructure) &&
+			CopyOfServer(Hunter.Get());
+	}));
 	AUnit* FirstCopy = CopyOfServer(FirstShip.Get());
 	AUnit* SecondCopy = CopyOfServer(SecondShip.Get());
 	AUnit* StructureCopy = CopyOfServer(HostsStructure);
@@ -133,7 +139,8 @@ TEST_F(ControllerNetworkTest, AClientsHunterTakesOneShipOfHisPlanetPerRoundAndHi
 	EXPECT_TRUE(Session.PumpUntil([&] { return IsGone(Hunter); }));
 	EXPECT_FALSE(ServerState->OwningUnits.Contains(Hunter.Get()));
 	EXPECT_TRUE(Host().GetLog().Contains("Server_DestroyUnit refused: none of his units could attack it"));
-	EXPECT_TRUE(Host().GetLog().Contains("Server_DestroyUnit refused: each of his units that could attack it has taken its target"));
+	EXPECT_TRUE(Host().GetLog().Contains(
+		"Server_DestroyUnit refused: each of his units that could attack it has taken its target"));
 	EXPECT_TRUE(Host().GetLog().Contains("Server_DestroyUnit refused: his own unit is not marked"));
 }
 
@@ -146,10 +153,14 @@ TEST_F(ControllerNetworkTest, AClientDeclaresReadinessAndSpendsOnlyForHimself)
 	{
 		SCOPED_TRACE(Named);
 		Own->NextPhase(Named, true);
-		ASSERT_TRUE(Session.PumpUntil([&] { return ServerGameState->PlayerPhaseCompleted == TArray<bool>{false, true}; }));
+		ASSERT_TRUE(Session.PumpUntil([&] {
+			return ServerGameState->PlayerPhaseCompleted == TArray<bool>{false, true};
+		}));
 		EXPECT_EQ(ServerGameState->CurrentPhase, 1);
 		Own->NextPhase(1, false);
-		ASSERT_TRUE(Session.PumpUntil([&] { return ServerGameState->PlayerPhaseCompleted == TArray<bool>{false, false}; }));
+		ASSERT_TRUE(Session.PumpUntil([&] {
+			return ServerGameState->PlayerPhaseCompleted == TArray<bool>{false, false};
+		}));
 	}
 
 	Own->SpendResources(5.0f);

@@ -13,11 +13,11 @@ using ControllerTest = ControllerHostTest;
 
 std::vector<TSubclassOf<AUnit> AMousePlayerController::*> SpawnableClasses()
 {
-	return {&AMousePlayerController::BomberToSpawn, &AMousePlayerController::HunterToSpawn, &AMousePlayerController::ScoutToSpawn,
-		&AMousePlayerController::DecieverToSpawn, &AMousePlayerController::ConstructorToSpawn,
-		&AMousePlayerController::WormholegeneratorToSpawn, &AMousePlayerController::ShipyardToSpawn,
-		&AMousePlayerController::RefineryToSpawn, &AMousePlayerController::MaintenanceCenterToSpawn,
-		&AMousePlayerController::LandingCraftToSpawn};
+	return {&AMousePlayerController::BomberToSpawn, &AMousePlayerController::HunterToSpawn,
+		&AMousePlayerController::ScoutToSpawn, &AMousePlayerController::DecieverToSpawn,
+		&AMousePlayerController::ConstructorToSpawn, &AMousePlayerController::WormholegeneratorToSpawn,
+		&AMousePlayerController::ShipyardToSpawn, &AMousePlayerController::RefineryToSpawn,
+		&AMousePlayerController::MaintenanceCenterToSpawn, &AMousePlayerController::LandingCraftToSpawn};
 }
 
 TEST_F(ControllerTest, AFreshControllerHasNoModeSelectionTargetOrUnitClasses)
@@ -35,9 +35,10 @@ TEST_F(ControllerTest, AFreshControllerHasNoModeSelectionTargetOrUnitClasses)
 
 TEST_F(ControllerTest, TheContentControllerNamesTheContentsTenUnitClasses)
 {
-	const std::vector<UClass*> Expected = {ABP_Bomber::StaticClass(), ABP_Hunter::StaticClass(), ABP_Scout::StaticClass(),
-		ABP_Deceiver::StaticClass(), ABP_Constructor::StaticClass(), ABP_Wormholegenerator::StaticClass(),
-		ABP_Shipyard::StaticClass(), ABP_Refinery::StaticClass(), ABP_MaintenanceCentre::StaticClass(), ABP_LandingCraft::StaticClass()};
+	const std::vector<UClass*> Expected = {ABP_Bomber::StaticClass(), ABP_Hunter::StaticClass(),
+		ABP_Scout::StaticClass(), ABP_Deceiver::StaticClass(), ABP_Constructor::StaticClass(),
+		ABP_Wormholegenerator::StaticClass(), ABP_Shipyard::StaticClass(), ABP_Refinery::StaticClass(),
+		ABP_MaintenanceCentre::StaticClass(), ABP_LandingCraft::StaticClass()};
 	const std::vector<TSubclassOf<AUnit> AMousePlayerController::*> Members = SpawnableClasses();
 	for (size_t Index = 0; Index < Members.size(); ++Index)
 	{

@@ -3,17 +3,17 @@
 #include "engine/framework/MapRegistry.h"
 #include "engine/object/ClassBuilder.h"
 
-#define CONTROLLER_TEST_UNIT(TClass)                                                     \
-	IMPLEMENT_CLASS(TClass, "/Game/ControllerTest")                                      \
-	void TClass::DescribeClass(TClassBuilder<TClass>& Class)                             \
-	{                                                                                    \
-		Class.Implements("HideUnitInfobox", &TClass::OnHideUnitInfobox)                  \
-			.Implements("ShowUnitInfobox", &TClass::OnShowUnitInfobox)                   \
-			.Implements("PlayActiveSound", &TClass::OnPlayActiveSound)                   \
-			.Implements("PlayTravelingSound", &TClass::OnPlayTravelingSound)             \
-			.Implements("PlayDockingSound", &TClass::OnPlayDockingSound)                 \
-			.Implements("PlayUndockingSound", &TClass::OnPlayUndockingSound)             \
-			.Implements("PlayDestroyedSound", &TClass::OnPlayDestroyedSound);            \
+#define CONTROLLER_TEST_UNIT(TClass)                                          \
+	IMPLEMENT_CLASS(TClass, "/Game/ControllerTest")                           \
+	void TClass::DescribeClass(TClassBuilder<TClass>& Class)                  \
+	{                                                                         \
+		Class.Implements("HideUnitInfobox", &TClass::OnHideUnitInfobox)       \
+			.Implements("ShowUnitInfobox", &TClass::OnShowUnitInfobox)        \
+			.Implements("PlayActiveSound", &TClass::OnPlayActiveSound)        \
+			.Implements("PlayTravelingSound", &TClass::OnPlayTravelingSound)  \
+			.Implements("PlayDockingSound", &TClass::OnPlayDockingSound)      \
+			.Implements("PlayUndockingSound", &TClass::OnPlayUndockingSound)  \
+			.Implements("PlayDestroyedSound", &TClass::OnPlayDestroyedSound); \
 	}
 
 CONTROLLER_TEST_UNIT(AHunterUnderTest)
@@ -51,8 +51,7 @@ AControllerTestGameMode::AControllerTestGameMode()
 
 namespace
 {
-const bool bControllerTestMapRegistered = []
-{
+const bool bControllerTestMapRegistered = [] {
 	FMapRegistry::Get().Register(FMapDefinition{ControllerTestMap, AControllerTestGameMode::StaticClass(), nullptr});
 	return true;
 }();

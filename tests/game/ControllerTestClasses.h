@@ -21,26 +21,32 @@ struct FRecordedEvents
 	std::vector<std::string> Events;
 
 	void Add(const std::string& Event) { Events.push_back(Event); }
-	int32 Count(const std::string& Event) const { return static_cast<int32>(std::count(Events.begin(), Events.end(), Event)); }
+	int32 Count(const std::string& Event) const
+	{
+		return static_cast<int32>(std::count(Events.begin(), Events.end(), Event));
+	}
 	void Clear() { Events.clear(); }
 };
 
-#define CONTROLLER_TEST_UNIT(TClass, TBase)                                                             \
-	class TClass : public TBase                                                                         \
-	{                                                                                                   \
-		DECLARE_CLASS(TClass, TBase)                                                                    \
-	public:                                                                                             \
-		FRecordedEvents Recorded;                                                                       \
-		void OnHideUnitInfobox() { Recorded.Add("HideUnitInfobox"); }                                   \
-		void OnShowUnitInfobox() { Recorded.Add("ShowUnitInfobox"); }                                   \
-		void OnPlayActiveSound(bool bLive) { Recorded.Add(Named("PlayActiveSound", bLive)); }           \
-		void OnPlayTravelingSound(bool bLive) { Recorded.Add(Named("PlayTravelingSound", bLive)); }     \
-		void OnPlayDockingSound(bool bLive) { Recorded.Add(Named("PlayDockingSound", bLive)); }         \
-		void OnPlayUndockingSound(bool bLive) { Recorded.Add(Named("PlayUndockingSound", bLive)); }     \
-		void OnPlayDestroyedSound() { Recorded.Add("PlayDestroyedSound"); }                             \
-                                                                                                        \
-	private:                                                                                            \
-		static std::string Named(const char* Event, bool bLive) { return std::string(Event) + (bLive ? "(true)" : "(false)"); } \
+#define CONTROLLER_TEST_UNIT(TClass, TBase)                                                         \
+	class TClass : public TBase                                                                     \
+	{                                                                                               \
+		DECLARE_CLASS(TClass, TBase)                                                                \
+	public:                                                                                         \
+		FRecordedEvents Recorded;                                                                   \
+		void OnHideUnitInfobox() { Recorded.Add("HideUnitInfobox"); }                               \
+		void OnShowUnitInfobox() { Recorded.Add("ShowUnitInfobox"); }                               \
+		void OnPlayActiveSound(bool bLive) { Recorded.Add(Named("PlayActiveSound", bLive)); }       \
+		void OnPlayTravelingSound(bool bLive) { Recorded.Add(Named("PlayTravelingSound", bLive)); } \
+		void OnPlayDockingSound(bool bLive) { Recorded.Add(Named("PlayDockingSound", bLive)); }     \
+		void OnPlayUndockingSound(bool bLive) { Recorded.Add(Named("PlayUndockingSound", bLive)); } \
+		void OnPlayDestroyedSound() { Recorded.Add("PlayDestroyedSound"); }                         \
+                                                                                                    \
+	private:                                                                                        \
+		static std::string Named(const char* Event, bool bLive)                                     \
+		{                                                                                           \
+			return std::string(Event) + (bLive ? "(true)" : "(false)");                             \
+		}                                                                                           \
 	};
 
 CONTROLLER_TEST_UNIT(AHunterUnderTest, ABP_Hunter)

@@ -32,7 +32,8 @@ protected:
 	// A planet of the map: its id is its index in the game mode's list, which the game state shares.
 	APlanetUnderTest* AddPlanet(const FVector& Location)
 	{
-		auto* Planet = Cast<APlanetUnderTest>(World->SpawnActor<APlanet>(APlanetUnderTest::StaticClass(), Location, FRotator::ZeroRotator));
+		auto* Planet = Cast<APlanetUnderTest>(
+			World->SpawnActor<APlanet>(APlanetUnderTest::StaticClass(), Location, FRotator::ZeroRotator));
 		Planet->ID = GameMode->Planets.Num();
 		GameMode->Planets.Add(Planet);
 		GameState->Planets.Add(Planet);
@@ -97,10 +98,7 @@ protected:
 	}
 
 	// Game time passes frame by frame: the world's timers fire.
-	void RunFor(float Seconds)
-	{
-		Session.Pump(static_cast<int32>(Seconds / FGameTestSession::FrameSeconds + 0.5f));
-	}
+	void RunFor(float Seconds) { Session.Pump(static_cast<int32>(Seconds / FGameTestSession::FrameSeconds + 0.5f)); }
 
 	// The controller's last clicked planet, which only its reflection shows.
 	static APlanet* TargetPlanetOf(AMousePlayerController* Player)

@@ -22,8 +22,11 @@ TEST(DefaultContent, PlayersStartWithAFleetAndTheirReadyCommandsEndThePhase)
 	AOrvalis_GameMode* GameMode = GameModeOf<AOrvalis_GameMode>(Host);
 	ASSERT_NE(GameMode, nullptr);
 	FMachine& Client = Session.AddClient();
-	const auto PlayerStateOf = [&](int32 Index) { return Cast<AOrvalis_PlayerState>(GameMode->PlayerControllerList[Index]->PlayerState); };
-	ASSERT_TRUE(Session.PumpUntil([&] { return GameMode->PlayerControllerList.Num() == 2 && PlayerStateOf(1)->OwningUnits.Num() == 4; }));
+	const auto PlayerStateOf = [&](int32 Index) {
+		return Cast<AOrvalis_PlayerState>(GameMode->PlayerControllerList[Index]->PlayerState);
+	};
+	ASSERT_TRUE(Session.PumpUntil(
+		[&] { return GameMode->PlayerControllerList.Num() == 2 && PlayerStateOf(1)->OwningUnits.Num() == 4; }));
 	Session.Pump(30);
 	EXPECT_EQ(PlayerStateOf(0)->OwningUnits.Num(), 4);
 	EXPECT_NE(PlayerStateOf(0)->HomePlanet, PlayerStateOf(1)->HomePlanet);

@@ -24,7 +24,8 @@ protected:
 
 	ARecordingRefinery* SpawnRefinery()
 	{
-		auto* Unit = Cast<ARecordingRefinery>(World->SpawnActor<AUnit>(ARecordingRefinery::StaticClass(), FVector(1000, 0, 400), FRotator::ZeroRotator));
+		auto* Unit = Cast<ARecordingRefinery>(
+			World->SpawnActor<AUnit>(ARecordingRefinery::StaticClass(), FVector(1000, 0, 400), FRotator::ZeroRotator));
 		Unit->Init(Planet);
 		return Unit;
 	}

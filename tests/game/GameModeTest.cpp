@@ -39,8 +39,7 @@ void AGameModeTestPlainStateMode::DescribeClass(TClassBuilder<AGameModeTestPlain
 namespace
 {
 constexpr const char* PlainStateMap = "/Game/Maps/GameModeTestPlainState";
-const bool bPlainStateMapRegistered = []
-{
+const bool bPlainStateMapRegistered = [] {
 	FMapRegistry::Get().Register(FMapDefinition{PlainStateMap, AGameModeTestPlainStateMode::StaticClass(), nullptr});
 	return true;
 }();
@@ -134,7 +133,8 @@ TEST(GameModeLogins, PlayersOfAListenServerGetIdsInLoginOrder)
 	for (size_t Client = 0; Client < Session.NumClients(); ++Client)
 	{
 		auto* Own = FirstPlayerControllerOf<AMousePlayerController>(Session.GetClient(Client));
-		ASSERT_TRUE(Session.PumpUntil([&] { return Own && Own->MyPlayerState && Own->MyPlayerState->PlayerId == int32(Client) + 1; }));
+		ASSERT_TRUE(Session.PumpUntil(
+			[&] { return Own && Own->MyPlayerState && Own->MyPlayerState->PlayerId == int32(Client) + 1; }));
 	}
 }
 }

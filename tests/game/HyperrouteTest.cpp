@@ -29,7 +29,8 @@ TEST(Hyperroute, ContentShapesTheSplineTowardsTheEndPlanet)
 	FMachine Machine("host");
 	UWorld* World = NewObject<UWorld>(Machine, nullptr);
 	APlanet* End = World->SpawnActor<APlanet>(ABP_Planet::StaticClass(), FVector(300, 400, 0), FRotator::ZeroRotator);
-	AHyperroute* Hyperroute = World->SpawnActor<AHyperroute>(ABP_Hyperroute::StaticClass(), FVector(100, 0, 0), FRotator::ZeroRotator);
+	AHyperroute* Hyperroute =
+		World->SpawnActor<AHyperroute>(ABP_Hyperroute::StaticClass(), FVector(100, 0, 0), FRotator::ZeroRotator);
 	Hyperroute->SetupDimensions(End);
 	EXPECT_EQ(Hyperroute->GetSplineMeshComponent()->EndPos, FVector(200, 400, 0));
 }

@@ -32,7 +32,10 @@ protected:
 		}
 	}
 	APlanet* Planet(int32 Position) const { return GameMode->Planets[Position]; }
-	ARecordingHyperroute* Hyperroute(int32 Position) const { return Cast<ARecordingHyperroute>(GameState->Hyperroutes[Position]); }
+	ARecordingHyperroute* Hyperroute(int32 Position) const
+	{
+		return Cast<ARecordingHyperroute>(GameState->Hyperroutes[Position]);
+	}
 
 	FMachine Machine;
 	UWorld* World;

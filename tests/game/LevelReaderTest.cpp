@@ -94,12 +94,14 @@ TEST_F(LevelReader, LevelFilesOfEveryShape)
 			{"3:7", "2:1"}},
 		{"MissingMembers", R"({"Planets": [{"IDNumber": "1"}, {"LocationX": 4}]})",
 			{Planet({0, 0, 0}, "", "", 0.0f), Planet({4, 0, 0}, "", "", 0.0f)}, {}},
-		{"NullMembers", R"({"Planets": [{"Scale": null, "PlanetType": null}], "Hyperroutes": [{"PlanetOne": null, "PlanetTwo": "2"}]})",
+		{"NullMembers",
+			R"({"Planets": [{"Scale": null, "PlanetType": null}], "Hyperroutes": [{"PlanetOne": null, "PlanetTwo": "2"}]})",
 			{Planet({0, 0, 0}, "", "", 0.0f)}, {":2"}},
 		{"DuplicateIdNumber", R"({"Planets": [{"IDNumber": "1", "Scale": 1}, {"IDNumber": "1", "Scale": 2}]})",
 			{Planet({0, 0, 0}, "", "", 1.0f), Planet({0, 0, 0}, "", "", 2.0f)}, {}},
 		{"HyperrouteWithoutPlanetOne", R"({"Hyperroutes": [{"PlanetTwo": "7"}, {}]})", {}, {":7", ":"}},
-		{"LinksAsTheyStand", R"({"Hyperroutes": [{"PlanetOne": " 3", "PlanetTwo": "7.5"}, {"PlanetOne": "1:2", "PlanetTwo": "x"}]})", {},
+		{"LinksAsTheyStand",
+			R"({"Hyperroutes": [{"PlanetOne": " 3", "PlanetTwo": "7.5"}, {"PlanetOne": "1:2", "PlanetTwo": "x"}]})", {},
 			{" 3:7.5", "1:2:x"}},
 		{"UnknownMembers",
 			R"({"Author": "x", "Planets": [{"Scale": 2, "Moons": [1, 2]}], "Version": {"Major": 1},
@@ -109,7 +111,8 @@ TEST_F(LevelReader, LevelFilesOfEveryShape)
 		{"Truncated", R"({"Planets": [{"Scale": 1}, {"Scale": 2)", {}, {}},
 		{"NotJson", "Planets: 1", {}, {}},
 		{"EmptyFile", "", {}, {}},
-		{"WrongTypeStoresNothingAtAll", R"({"Planets": [{"Scale": 1}, {"Scale": "big"}], "Hyperroutes": [{"PlanetOne": "1"}]})", {}, {}},
+		{"WrongTypeStoresNothingAtAll",
+			R"({"Planets": [{"Scale": 1}, {"Scale": "big"}], "Hyperroutes": [{"PlanetOne": "1"}]})", {}, {}},
 		{"MissingFile", std::nullopt, {}, {}},
 	};
 	for (const FLevelCase& Case : Cases)
@@ -148,7 +151,8 @@ TEST(LevelReaderWithoutGameMode, ReadsAndStoresNothing)
 	ASSERT_EQ(GameModeOf<AOrvalis_GameMode>(Host), nullptr);
 	const FString Path = FPaths::ProjectContentDir() + "JsonFiles/LevelReaderTest_NoGameMode.json";
 	ASSERT_TRUE(FFileHelper::SaveStringToFile(
-		R"({"Planets": [{"LocationX": 1, "Scale": 1}, {"Scale": 2}], "Hyperroutes": [{"PlanetOne": "1", "PlanetTwo": "2"}]})", *Path));
+		R"({"Planets": [{"LocationX": 1, "Scale": 1}, {"Scale": 2}], "Hyperroutes": [{"PlanetOne": "1", "PlanetTwo": "2"}]})",
+		*Path));
 	Host.GetWorld()->SetMapName("LevelReaderTest_NoGameMode");
 	const int32 ActorsBefore = Host.GetWorld()->GetActors().Num();
 	EXPECT_NE(Host.GetWorld()->SpawnActor<AJsonParser>(), nullptr);
@@ -216,9 +220,9 @@ TEST(ShippedLevel, LevelGenerationReadsItsOwnFileAndEveryPlanetIsReachable)
 
 TEST_F(LevelReader, EveryReportAboutABrokenLevelFileNamesTheFile)
 {
-	const std::vector<std::pair<const char*, std::optional<std::string>>> Cases = {{"Truncated", R"({"Planets": [{"Scale": 1})"},
-		{"NotJson", "Planets: 1"}, {"EmptyFile", ""}, {"ArrayRoot", "[1]"}, {"WrongType", R"({"Planets": [{"Scale": "big"}]})"},
-		{"MissingFile", std::nullopt}};
+	const std::vector<std::pair<const char*, std::optional<std::string>>> Cases = {
+		{"Truncated", R"({"Planets": [{"Scale": 1})"}, {"NotJson", "Planets: 1"}, {"EmptyFile", ""},
+		{"ArrayRoot", "[1]"}, {"WrongType", R"({"Planets": [{"Scale": "big"}]})"}, {"MissingFile", std::nullopt}};
 	for (const auto& [Name, Text] : Cases)
 	{
 		SCOPED_TRACE(Name);

@@ -49,17 +49,19 @@ TEST(ModuleRegistration, RegistersEverythingInTheEnginesOrder)
 	const std::vector<FString> Log = Registry.GetRegistrationLog();
 	EXPECT_EQ(Log.front(), "module UE4_Orvalis");
 	EXPECT_EQ(EntriesStartingWith(Log, "class record "),
-		(std::vector<FString>{"ABP_Orvalis_GameState", "AHyperroute", "AJsonParser", "AMousePlayerController", "APlanet", "AOrvalisPawn",
-			"UOrvalis_GameInstance", "AOrvalis_GameMode", "AOrvalis_GameState", "AOrvalis_PlayerState", "ASpaceship", "ASpaceship_Bomber",
-			"ASpaceship_Constructor", "ASpaceship_Deceiver", "ASpaceship_Hunter", "ASpaceship_Scout", "AStructure", "AStructure_LandingCraft",
-			"AStructure_MaintenanceCentre", "AStructure_Refinery", "AStructure_Shipyard", "AStructure_Wormholegenerator",
-			"AUE4_OrvalisGameModeBase", "AUnit"}));
-	EXPECT_EQ(EntriesStartingWith(Log, "enumeration "), (std::vector<FString>{"ActionType", "VisibilityState", "PhaseType", "UnitType", "SensorStyle"}));
-	EXPECT_EQ(EntriesStartingWith(Log, "record operations "), (std::vector<FString>{"Main", "Hyperroutes", "Planets", "PlanetToBeSpawned"}));
+		(std::vector<FString>{"ABP_Orvalis_GameState", "AHyperroute", "AJsonParser", "AMousePlayerController",
+			"APlanet", "AOrvalisPawn", "UOrvalis_GameInstance", "AOrvalis_GameMode", "AOrvalis_GameState",
+			"AOrvalis_PlayerState", "ASpaceship", "ASpaceship_Bomber", "ASpaceship_Constructor", "ASpaceship_Deceiver",
+			"ASpaceship_Hunter", "ASpaceship_Scout", "AStructure", "AStructure_LandingCraft",
+			"AStructure_MaintenanceCentre", "AStructure_Refinery", "AStructure_Shipyard",
+			"AStructure_Wormholegenerator", "AUE4_OrvalisGameModeBase", "AUnit"}));
+	EXPECT_EQ(EntriesStartingWith(Log, "enumeration "),
+		(std::vector<FString>{"ActionType", "VisibilityState", "PhaseType", "UnitType", "SensorStyle"}));
+	EXPECT_EQ(EntriesStartingWith(Log, "record operations "),
+		(std::vector<FString>{"Main", "Hyperroutes", "Planets", "PlanetToBeSpawned"}));
 
 	// Each class's names come just before its class record.
-	const auto NamesBefore = [&](const FString& CppName)
-	{
+	const auto NamesBefore = [&](const FString& CppName) {
 		const auto Record = std::find(Log.begin(), Log.end(), "class record " + CppName);
 		std::vector<FString> Names;
 		for (auto It = Record; It != Log.begin() && (It - 1)->StartsWith("name "); --It)
@@ -68,19 +70,25 @@ TEST(ModuleRegistration, RegistersEverythingInTheEnginesOrder)
 		}
 		return Names;
 	};
-	EXPECT_EQ(NamesBefore("AHyperroute"), (std::vector<FString>{"HighlightHyperrouteMovement", "ResetHyperroute", "SetupDimensions"}));
-	EXPECT_EQ(NamesBefore("APlanet"), (std::vector<FString>{"HidePlanetInfobox", "HidePlanetOutline", "SetPlanetMaterial", "ShowPlanetInfobox", "ShowPlanetOutline"}));
+	EXPECT_EQ(NamesBefore("AHyperroute"),
+		(std::vector<FString>{"HighlightHyperrouteMovement", "ResetHyperroute", "SetupDimensions"}));
+	EXPECT_EQ(NamesBefore("APlanet"),
+		(std::vector<FString>{
+			"HidePlanetInfobox", "HidePlanetOutline", "SetPlanetMaterial", "ShowPlanetInfobox", "ShowPlanetOutline"}));
 	EXPECT_EQ(NamesBefore("AOrvalisPawn"), (std::vector<FString>{"Server_MoveForwardCam", "Server_MoveRightCam"}));
-	EXPECT_EQ(NamesBefore("AOrvalis_GameState"), (std::vector<FString>{"EndGameFinal", "Net_EndGameFinal", "PauseMenu", "Server_NextPhaseBegin"}));
+	EXPECT_EQ(NamesBefore("AOrvalis_GameState"),
+		(std::vector<FString>{"EndGameFinal", "Net_EndGameFinal", "PauseMenu", "Server_NextPhaseBegin"}));
 	EXPECT_EQ(NamesBefore("AMousePlayerController"),
-		(std::vector<FString>{"Client_GenerateResources", "Client_VisibilityChange", "PlayNextPhaseSound", "PlayNoActionsLeftSound", "PlayNoResourcesSound",
-			"Server_DestroyUnit", "Server_NextPhase", "Server_PlayDestroy", "Server_PlayDestroyed", "Server_ProcessUnitSabotage", "Server_SpawnUnit",
+		(std::vector<FString>{"Client_GenerateResources", "Client_VisibilityChange", "PlayNextPhaseSound",
+			"PlayNoActionsLeftSound", "PlayNoResourcesSound", "Server_DestroyUnit", "Server_NextPhase",
+			"Server_PlayDestroy", "Server_PlayDestroyed", "Server_ProcessUnitSabotage", "Server_SpawnUnit",
 			"Server_SpendResources", "Server_VisibilityChange", "ShowMaintenance"}));
 	EXPECT_EQ(NamesBefore("AUnit"),
-		(std::vector<FString>{"HideUnitInfobox", "Net_DockToPlanet", "Net_UndockFromPlanet", "PlayActiveSound", "PlayCollapseSound", "PlayConstructionSound",
-			"PlayDestroyedSound", "PlayDiscoveredSound", "PlayDockingSound", "PlayPassiveSound", "PlayStandardSound", "PlayTravelWormholeSound",
-			"PlayTravelingSound", "PlayUndockingSound", "Server_DockToPlanet", "Server_EnterOrbit", "Server_UndockFromPlanet", "ShowUnitInfobox",
-			"StopTravelingSound"}));
+		(std::vector<FString>{"HideUnitInfobox", "Net_DockToPlanet", "Net_UndockFromPlanet", "PlayActiveSound",
+			"PlayCollapseSound", "PlayConstructionSound", "PlayDestroyedSound", "PlayDiscoveredSound",
+			"PlayDockingSound", "PlayPassiveSound", "PlayStandardSound", "PlayTravelWormholeSound",
+			"PlayTravelingSound", "PlayUndockingSound", "Server_DockToPlanet", "Server_EnterOrbit",
+			"Server_UndockFromPlanet", "ShowUnitInfobox", "StopTravelingSound"}));
 	EXPECT_TRUE(NamesBefore("AJsonParser").empty());
 }
 
@@ -144,8 +152,7 @@ TEST(ModuleRegistration, EnumerationsAndRecordsAreFoundByName)
 	ASSERT_NE(Sensors, nullptr);
 	EXPECT_EQ(Sensors->GetValueByName(FName("SensorStyle::Extended")), 2);
 
-	const auto FieldsOf = [](const char* Record)
-	{
+	const auto FieldsOf = [](const char* Record) {
 		std::vector<FString> Names;
 		if (UScriptStruct* Struct = FTypeRegistry::Get().FindStruct(Package, Record))
 		{
@@ -157,8 +164,11 @@ TEST(ModuleRegistration, EnumerationsAndRecordsAreFoundByName)
 		return Names;
 	};
 	EXPECT_EQ(FieldsOf("Main"), (std::vector<FString>{"Planets", "Hyperroutes"}));
-	EXPECT_EQ(FieldsOf("Planets"), (std::vector<FString>{"IDNumber", "LocationX", "LocationY", "LocationZ", "PlanetType", "AtmosphereType", "Scale"}));
+	EXPECT_EQ(FieldsOf("Planets"),
+		(std::vector<FString>{
+			"IDNumber", "LocationX", "LocationY", "LocationZ", "PlanetType", "AtmosphereType", "Scale"}));
 	EXPECT_EQ(FieldsOf("Hyperroutes"), (std::vector<FString>{"PlanetOne", "PlanetTwo"}));
-	EXPECT_EQ(FieldsOf("PlanetToBeSpawned"), (std::vector<FString>{"Location", "PlanetType", "AtmosphereType", "Scale"}));
+	EXPECT_EQ(
+		FieldsOf("PlanetToBeSpawned"), (std::vector<FString>{"Location", "PlanetType", "AtmosphereType", "Scale"}));
 	EXPECT_NE(FTypeRegistry::Get().FindDelegateSignature(Package, "RepPlayerState__DelegateSignature"), nullptr);
 }

@@ -37,7 +37,8 @@ TEST_F(UnitNetworkTest, AUnitFliesToAnAdjacentPlanetAndArrivesOnBothMachines)
 	EXPECT_FALSE(ClientPlanet(Start)->OrbitingUnits.Contains(Copy));
 
 	// Each machine flies its own copy, and each ends the journey when its copy reaches the atmosphere.
-	ASSERT_TRUE(Session.PumpUntil([&] { return !Unit->bTravelStarted && !Copy->bTravelStarted && !Copy->bTravelling; }, 1200));
+	ASSERT_TRUE(
+		Session.PumpUntil([&] { return !Unit->bTravelStarted && !Copy->bTravelStarted && !Copy->bTravelling; }, 1200));
 	for (AUnit* Each : {Unit, Copy})
 	{
 		APlanet* Arrived = Each == Unit ? HostPlanet(Target) : ClientPlanet(Target);
@@ -45,7 +46,8 @@ TEST_F(UnitNetworkTest, AUnitFliesToAnAdjacentPlanetAndArrivesOnBothMachines)
 		EXPECT_EQ(Each->TargetPlanet, nullptr);
 		EXPECT_FALSE(Each->bMoving);
 		EXPECT_FLOAT_EQ(Each->MovementSpeedCurrent, 20.0f);
-		EXPECT_LT(FVector::Dist(Each->GetActorLocation(), Arrived->K2_GetActorLocation()), 310.0f * Arrived->GetActorScale3D().X);
+		EXPECT_LT(FVector::Dist(Each->GetActorLocation(), Arrived->K2_GetActorLocation()),
+			310.0f * Arrived->GetActorScale3D().X);
 	}
 }
 
@@ -61,7 +63,8 @@ TEST_F(UnitNetworkTest, AClientsMoveGoesThroughTheServer)
 	EXPECT_EQ(Copy->PlanetOrbiting, ClientPlanet(Start));
 	ASSERT_TRUE(Session.PumpUntil([&] { return Copy->bTravelStarted; }));
 	EXPECT_EQ(Copy->PlanetOrbiting, ClientPlanet(Target));
-	ASSERT_TRUE(Session.PumpUntil([&] { return !Copy->bTravelStarted && Copy->PlanetOrbiting == ClientPlanet(Target); }, 1200));
+	ASSERT_TRUE(
+		Session.PumpUntil([&] { return !Copy->bTravelStarted && Copy->PlanetOrbiting == ClientPlanet(Target); }, 1200));
 }
 
 TEST_F(UnitNetworkTest, WhatReplicatesToTheClientAndWhatStaysOnTheServer)

@@ -21,7 +21,8 @@ protected:
 		To = SpawnPlanet(FVector(2000, 0, 0));
 		From->AdjacentPlanets.Add(To);
 		To->AdjacentPlanets.Add(From);
-		Unit = Cast<ARecordingHunter>(World->SpawnActor<AUnit>(ARecordingHunter::StaticClass(), FVector(0, 0, 200), FRotator::ZeroRotator));
+		Unit = Cast<ARecordingHunter>(
+			World->SpawnActor<AUnit>(ARecordingHunter::StaticClass(), FVector(0, 0, 200), FRotator::ZeroRotator));
 		Unit->Init(From);
 		Unit->Events.clear();
 	}
@@ -89,7 +90,8 @@ TEST_F(MotionTest, WithAClearLineSightComesInTheNextUpdateAndTravelInTheOneAfter
 	const FVector Before = Unit->GetActorLocation();
 	World->Tick(Frame);
 	EXPECT_TRUE(Unit->bTravelling);
-	EXPECT_TRUE(Unit->GetActorLocation().Equals(UKismetMathLibrary::VInterpTo(Before, To->GetActorLocation(), Frame, 0.5f), 1e-3f));
+	EXPECT_TRUE(Unit->GetActorLocation().Equals(
+		UKismetMathLibrary::VInterpTo(Before, To->GetActorLocation(), Frame, 0.5f), 1e-3f));
 	EXPECT_EQ(Unit->Location, Unit->GetActorLocation());
 
 	ASSERT_TRUE(TickUntilArrived());

@@ -44,7 +44,8 @@ void UInitWatchingEngineInstance::DescribeClass(TClassBuilder<UInitWatchingEngin
 
 // A map whose game mode gives the player the engine's controller, not the game's.
 const bool bPlainMapRegistered = [] {
-	FMapRegistry::Get().Register(FMapDefinition{"/Game/Maps/GameInstanceTestPlain", AGameModeBase::StaticClass(), nullptr});
+	FMapRegistry::Get().Register(
+		FMapDefinition{"/Game/Maps/GameInstanceTestPlain", AGameModeBase::StaticClass(), nullptr});
 	return true;
 }();
 
@@ -130,7 +131,9 @@ TEST(OrvalisGameInstance, HostAndJoinAreFinalConsoleCommandsContentCanCall)
 	{
 		const UFunction* Function = UOrvalis_GameInstance::StaticClass()->FindFunctionByName(FName(Name));
 		ASSERT_NE(Function, nullptr) << Name;
-		EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_Exec) && Function->HasAnyFunctionFlags(FUNC_Final) && Function->HasAnyFunctionFlags(FUNC_BlueprintCallable)) << Name;
+		EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_Exec) && Function->HasAnyFunctionFlags(FUNC_Final) &&
+			Function->HasAnyFunctionFlags(FUNC_BlueprintCallable))
+			<< Name;
 	}
 	UClass* Class = UOrvalis_GameInstance::StaticClass();
 	EXPECT_EQ(Class->GetName(), "Orvalis_GameInstance");

@@ -44,7 +44,8 @@ TEST_F(PlanetTest, ComponentsCarryTheirNamesAndCollision)
 	EXPECT_EQ(Planet->Atmosphere->GetFName(), FName("Atmopshere"));
 	EXPECT_EQ(Planet->Outline->GetFName(), FName("Outline"));
 	EXPECT_EQ(Planet->Infobox->GetFName(), FName("Infobox"));
-	for (USceneComponent* Child : {static_cast<USceneComponent*>(Planet->Atmosphere), static_cast<USceneComponent*>(Planet->Outline), static_cast<USceneComponent*>(Planet->Infobox)})
+	for (USceneComponent* Child : {static_cast<USceneComponent*>(Planet->Atmosphere),
+			 static_cast<USceneComponent*>(Planet->Outline), static_cast<USceneComponent*>(Planet->Infobox)})
 	{
 		EXPECT_EQ(Child->GetAttachParent(), Planet->Mesh);
 	}
@@ -74,8 +75,9 @@ TEST_F(PlanetTest, ReplicationOrderAndWhatStaysOnTheServer)
 	{
 		Names.push_back(Own[Index].Property->GetFName().ToString().ToStdString());
 	}
-	EXPECT_EQ(Names, (std::vector<std::string>{"OrbitingUnits", "DockedUnits", "AdjacentPlanets", "ID", "Struct1", "Struct2", "Struct3",
-						 "bStruct1Available", "bStruct2Available", "bStruct3Available", "Atmosphere", "Outline"}));
+	EXPECT_EQ(Names,
+		(std::vector<std::string>{"OrbitingUnits", "DockedUnits", "AdjacentPlanets", "ID", "Struct1", "Struct2",
+			"Struct3", "bStruct1Available", "bStruct2Available", "bStruct3Available", "Atmosphere", "Outline"}));
 	for (const char* Local : {"PlanetType", "AtmosphereType", "State", "Structs"})
 	{
 		EXPECT_FALSE(APlanet::StaticClass()->FindPropertyByName(FName(Local))->HasAnyFlags(CPF_Net)) << Local;
@@ -110,7 +112,8 @@ TEST_F(PlanetTest, ArrivalEndsTheJourneyOfAListedUnitWhoseTargetItIs)
 {
 	World->BeginPlay();
 	ARecordingPlanet* Planet = SpawnPlanet(FVector(1000, 0, 0));
-	auto* Unit = Cast<ARecordingHunter>(World->SpawnActor<AUnit>(ARecordingHunter::StaticClass(), FVector(0, 0, 0), FRotator::ZeroRotator));
+	auto* Unit = Cast<ARecordingHunter>(
+		World->SpawnActor<AUnit>(ARecordingHunter::StaticClass(), FVector(0, 0, 0), FRotator::ZeroRotator));
 	StartJourney(Unit, Planet);
 	Unit->Events.clear();
 
@@ -126,7 +129,12 @@ TEST_F(PlanetTest, ArrivalEndsTheJourneyOfAListedUnitWhoseTargetItIs)
 
 TEST_F(PlanetTest, ArrivalPassesOverEverythingElse)
 {
-	enum class ETarget { ThisPlanet, Elsewhere, None };
+	enum class ETarget
+	{
+		ThisPlanet,
+		Elsewhere,
+		None
+	};
 	struct FCase
 	{
 		const char* Name;
@@ -146,7 +154,9 @@ TEST_F(PlanetTest, ArrivalPassesOverEverythingElse)
 		ARecordingPlanet* Elsewhere = SpawnPlanet(FVector(5000, 0, 0));
 		AUnit* Unit = SpawnUnit(FVector::ZeroVector);
 		StartJourney(Unit, Elsewhere);
-		Unit->TargetPlanet = Case.Target == ETarget::ThisPlanet ? Planet : Case.Target == ETarget::Elsewhere ? Elsewhere : nullptr;
+		Unit->TargetPlanet = Case.Target == ETarget::ThisPlanet ? Planet
+			: Case.Target == ETarget::Elsewhere                 ? Elsewhere
+																: nullptr;
 		if (Case.bListedHere)
 		{
 			Planet->OrbitingUnits.Add(Unit);

@@ -70,7 +70,9 @@ TEST(PlayerState, ClientsSeeResourcesAndUnitListsButNotTheMothershipOrder)
 	ServerState->bPhaseComplete = true;
 
 	AOrvalis_PlayerState* ClientState = Own->MyPlayerState;
-	ASSERT_TRUE(Session.PumpUntil([&] { return ClientState->HomePlanet == 3 && ClientState->OwningUnits.Num() == 3 && ClientState->OwningUnits[0]; }));
+	ASSERT_TRUE(Session.PumpUntil([&] {
+		return ClientState->HomePlanet == 3 && ClientState->OwningUnits.Num() == 3 && ClientState->OwningUnits[0];
+	}));
 	EXPECT_FLOAT_EQ(ClientState->Resources, 37.5f);
 	EXPECT_FLOAT_EQ(ClientState->ResourcesToBeSpent, 4.0f);
 	AUnit* ClientUnit = ClientState->OwningUnits[0];

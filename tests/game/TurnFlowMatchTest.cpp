@@ -145,7 +145,9 @@ TEST_P(TurnFlowMatch, TheEndOfTheMatchReachesEveryMachine)
 TEST_P(TurnFlowMatch, ClientsReadinessReachesTheServerThroughTheirControllers)
 {
 	ClientControllers[0]->NextPhase(1, true);
-	ASSERT_TRUE(Session.PumpUntil([&] { return ServerState->PlayerPhaseCompleted == TArray<bool>{false, true, false}; }));
+	ASSERT_TRUE(Session.PumpUntil([&] {
+		return ServerState->PlayerPhaseCompleted == TArray<bool>{false, true, false};
+	}));
 	EXPECT_EQ(ServerState->PlayerID, 1);
 	EXPECT_EQ(ServerState->PhasePlayerNum, 1);
 	// The sound plays on the client and on the server's copy of his controller.

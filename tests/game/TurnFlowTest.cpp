@@ -69,8 +69,12 @@ TEST_F(TurnFlowHost, FivePhasesMakeARoundAndTheRoundStepPaysIncome)
 	GiveUnit(Host);
 	GiveUnit(Guest);
 	const std::vector<FPhaseStep> Expected = {
-		{1, 2, PhaseType::Type_2, 0}, {1, 3, PhaseType::Type_3, 0}, {1, 4, PhaseType::Type_4, 0},
-		{1, 5, PhaseType::Type_5, 0}, {2, 1, PhaseType::Type_1, 1}, {2, 2, PhaseType::Type_2, 1},
+		{1, 2, PhaseType::Type_2, 0},
+		{1, 3, PhaseType::Type_3, 0},
+		{1, 4, PhaseType::Type_4, 0},
+		{1, 5, PhaseType::Type_5, 0},
+		{2, 1, PhaseType::Type_1, 1},
+		{2, 2, PhaseType::Type_2, 1},
 	};
 	for (size_t Index = 0; Index < Expected.size(); ++Index)
 	{
@@ -222,7 +226,10 @@ TEST_F(TurnFlowHost, TheMatchEndsAfterRoundTwentyOrAtAPhaseStepWithAPlayerWithou
 TEST_F(TurnFlowHost, PhasesWrittenByContentOutsideOneToFive)
 {
 	const std::vector<std::pair<int32, std::pair<int32, int32>>> Cases = {
-		{7, {2, 1}}, {5, {2, 1}}, {0, {1, 1}}, {-3, {1, -2}},
+		{7, {2, 1}},
+		{5, {2, 1}},
+		{0, {1, 1}},
+		{-3, {1, -2}},
 	};
 	for (const auto& [Written, Expected] : Cases)
 	{
@@ -274,7 +281,10 @@ TEST_F(TurnFlowHost, DeclaringReadinessNamesTheDeclaringPlayerAndPlaysTheSound)
 TEST_F(TurnFlowHost, TheSkipKeyAdvancesOnEveryMapButTheMainMenu)
 {
 	const std::vector<std::pair<const char*, int32>> Cases = {
-		{"TurnFlowTest", 2}, {"LevelMainMenu", 1}, {"levelmainmenu", 2}, {"LevelMainMenu2", 2},
+		{"TurnFlowTest", 2},
+		{"LevelMainMenu", 1},
+		{"levelmainmenu", 2},
+		{"LevelMainMenu2", 2},
 	};
 	for (const auto& [MapName, ExpectedPhase] : Cases)
 	{

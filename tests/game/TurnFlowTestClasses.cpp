@@ -27,8 +27,7 @@ ATurnFlowTestGameMode::ATurnFlowTestGameMode()
 
 namespace
 {
-const bool bTurnFlowTestMapRegistered = []
-{
+const bool bTurnFlowTestMapRegistered = [] {
 	FMapRegistry::Get().Register(FMapDefinition{TurnFlowTestMap, ATurnFlowTestGameMode::StaticClass(), nullptr});
 	return true;
 }();

@@ -45,7 +45,10 @@ class UnitDefaultsTest : public ::testing::Test
 protected:
 	UnitDefaultsTest() : Machine("host"), World(NewObject<UWorld>(Machine, nullptr)) {}
 
-	AUnit* SpawnUnit(UClass* Class) { return World->SpawnActor<AUnit>(Class, FVector(0, 0, 200), FRotator::ZeroRotator); }
+	AUnit* SpawnUnit(UClass* Class)
+	{
+		return World->SpawnActor<AUnit>(Class, FVector(0, 0, 200), FRotator::ZeroRotator);
+	}
 
 	FMachine Machine;
 	UWorld* World;
@@ -118,8 +121,8 @@ TEST_F(UnitDefaultsTest, ComponentsAreNamedAttachedAndSetUpForTheLineOfSight)
 {
 	AUnit* Unit = SpawnUnit(AUnit::StaticClass());
 	EXPECT_EQ(Unit->GetRootComponent(), Unit->Root);
-	const std::pair<USceneComponent*, const char*> Children[] = {
-		{Unit->SkelMesh, "Skeletal Mesh"}, {Unit->Infobox, "Infobox"}, {Unit->LowestPoint, "Lowest Point"}, {Unit->FacingDirection, "Facing Direction"}};
+	const std::pair<USceneComponent*, const char*> Children[] = {{Unit->SkelMesh, "Skeletal Mesh"},
+		{Unit->Infobox, "Infobox"}, {Unit->LowestPoint, "Lowest Point"}, {Unit->FacingDirection, "Facing Direction"}};
 	EXPECT_EQ(Unit->Root->GetFName(), FName("Root"));
 	for (const auto& [Component, Name] : Children)
 	{
@@ -141,12 +144,13 @@ TEST_F(UnitDefaultsTest, ReplicationListsTheTwentyFourFieldsInOrderAndTheScoutAd
 {
 	AUnit* Unit = SpawnUnit(AUnit::StaticClass());
 	APawn* Pawn = World->SpawnActor<APawn>();
-	const std::vector<std::string> UnitFields{"PlanetOrbiting", "OwningPlayerID", "SpawnedPlayerID", "OriginalOwner", "bTravelling",
-		"Rotation", "Location", "PlanetLocation", "QuatRotation", "TravellingSpeed", "RotateSpeed", "Duration", "TargetPlanet",
-		"bTravelStarted", "bMarkedForDestruction", "bDocked", "Type", "bAttacking", "bAttacked", "MovementSpeedCurrent",
-		"MovementSpeedStorage", "bTargetInSight", "MovementY", "bMoving"};
+	const std::vector<std::string> UnitFields{"PlanetOrbiting", "OwningPlayerID", "SpawnedPlayerID", "OriginalOwner",
+		"bTravelling", "Rotation", "Location", "PlanetLocation", "QuatRotation", "TravellingSpeed", "RotateSpeed",
+		"Duration", "TargetPlanet", "bTravelStarted", "bMarkedForDestruction", "bDocked", "Type", "bAttacking",
+		"bAttacked", "MovementSpeedCurrent", "MovementSpeedStorage", "bTargetInSight", "MovementY", "bMoving"};
 	EXPECT_EQ(ReplicatedNamesAfterBase(*Unit, *Pawn), UnitFields);
-	EXPECT_EQ(ReplicatedNamesAfterBase(*SpawnUnit(ASpaceship_Scout::StaticClass()), *Unit), std::vector<std::string>{"bDidDiscover"});
+	EXPECT_EQ(ReplicatedNamesAfterBase(*SpawnUnit(ASpaceship_Scout::StaticClass()), *Unit),
+		std::vector<std::string>{"bDidDiscover"});
 
 	// Exactly the fields registered are flagged for the network: the name and the attack order stay local.
 	for (const char* Local : {"UnitName", "UnitToDestroy", "PlanetSocket", "SocketToDockTo", "Sensor", "bUndocking"})
@@ -200,8 +204,9 @@ TEST_F(UnitDefaultsTest, DesignerDefaultsOfTheContentUnits)
 		UClass* Class;
 		const FUnitDesign& Design;
 	};
-	const FDesignCase Cases[] = {{ABP_Hunter::StaticClass(), ABP_Hunter::Design}, {ABP_Scout::StaticClass(), ABP_Scout::Design},
-		{ABP_Refinery::StaticClass(), ABP_Refinery::Design}, {ABP_Wormholegenerator::StaticClass(), ABP_Wormholegenerator::Design}};
+	const FDesignCase Cases[] = {{ABP_Hunter::StaticClass(), ABP_Hunter::Design},
+		{ABP_Scout::StaticClass(), ABP_Scout::Design}, {ABP_Refinery::StaticClass(), ABP_Refinery::Design},
+		{ABP_Wormholegenerator::StaticClass(), ABP_Wormholegenerator::Design}};
 	for (const FDesignCase& Case : Cases)
 	{
 		AUnit* Unit = SpawnUnit(Case.Class);

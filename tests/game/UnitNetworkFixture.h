@@ -33,7 +33,8 @@ protected:
 			ContentMode->bGiveStartingFleets = false;
 		}
 		Session.AddClient();
-		ASSERT_TRUE(Session.PumpUntil([&] { return GameMode->PlayerControllerList.Num() == 2 && ClientPlanet(GameMode->Planets.Num() - 1); }));
+		ASSERT_TRUE(Session.PumpUntil(
+			[&] { return GameMode->PlayerControllerList.Num() == 2 && ClientPlanet(GameMode->Planets.Num() - 1); }));
 		ClientController = Cast<AMousePlayerController>(GameMode->PlayerControllerList[1]);
 		ASSERT_NE(ClientController, nullptr);
 	}
@@ -41,14 +42,18 @@ protected:
 	FMachine& Host() { return Session.GetHost(); }
 	FMachine& Client() { return Session.GetClient(0); }
 	APlanet* HostPlanet(int32 Id) const { return GameMode->Planets[Id]; }
-	APlanet* ClientPlanet(int32 Id) { return FindOnClient<APlanet>([Id](APlanet* Planet) { return Planet->ID == Id; }); }
+	APlanet* ClientPlanet(int32 Id)
+	{
+		return FindOnClient<APlanet>([Id](APlanet* Planet) { return Planet->ID == Id; });
+	}
 
 	// A unit spawned on the server at a planet, as the unit spawning does: spawn, Init, owner and ids.
 	AUnit* SpawnUnit(UClass* Class, int32 PlanetId, APlayerController* Owner, int32 PlayerId)
 	{
 		APlanet* Planet = HostPlanet(PlanetId);
 		const float Height = 200.0f * Planet->GetActorScale3D().Z;
-		AUnit* Unit = Host().GetWorld()->SpawnActor<AUnit>(Class, Planet->K2_GetActorLocation() + FVector(0, 0, Height), FRotator::ZeroRotator);
+		AUnit* Unit = Host().GetWorld()->SpawnActor<AUnit>(
+			Class, Planet->K2_GetActorLocation() + FVector(0, 0, Height), FRotator::ZeroRotator);
 		Unit->Init(Planet);
 		Unit->SetOwner(Owner);
 		Unit->OwningPlayerID = PlayerId;
@@ -77,7 +82,8 @@ protected:
 	{
 		T* Copy = nullptr;
 		Session.PumpUntil([&] {
-			Copy = FindOnClient<T>([PlayerId](T* Unit) { return Unit->OwningPlayerID == PlayerId && Unit->PlanetOrbiting; });
+			Copy = FindOnClient<T>(
+				[PlayerId](T* Unit) { return Unit->OwningPlayerID == PlayerId && Unit->PlanetOrbiting; });
 			return Copy != nullptr;
 		});
 		return Copy;

@@ -25,8 +25,14 @@ class ARecordingRefinery : public ABP_Refinery
 public:
 	std::vector<std::string> Events;
 
-	void OnPlayDockingSound(bool bLive) { Events.push_back(bLive ? "PlayDockingSound(true)" : "PlayDockingSound(false)"); }
-	void OnPlayUndockingSound(bool bLive) { Events.push_back(bLive ? "PlayUndockingSound(true)" : "PlayUndockingSound(false)"); }
+	void OnPlayDockingSound(bool bLive)
+	{
+		Events.push_back(bLive ? "PlayDockingSound(true)" : "PlayDockingSound(false)");
+	}
+	void OnPlayUndockingSound(bool bLive)
+	{
+		Events.push_back(bLive ? "PlayUndockingSound(true)" : "PlayUndockingSound(false)");
+	}
 };
 
 class ARecordingPlanet : public ABP_Planet

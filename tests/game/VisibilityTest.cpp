@@ -59,7 +59,8 @@ TEST_F(VisibilityTest, SensorsGiveTheSameViewWhateverTheOrderOfTheUnits)
 	for (const bool bReversed : {false, true})
 	{
 		SCOPED_TRACE(bReversed ? "standard unit first" : "extended unit first");
-		Host->MyPlayerState->OwningUnits = bReversed ? TArray<AUnit*>{Standard, Extended} : TArray<AUnit*>{Extended, Standard};
+		Host->MyPlayerState->OwningUnits =
+			bReversed ? TArray<AUnit*>{Standard, Extended} : TArray<AUnit*>{Extended, Standard};
 		Host->ProcessVisiblePlanetUnits();
 		EXPECT_EQ(A->State, VisibilityState::Visible);
 		EXPECT_EQ(B->State, VisibilityState::Visible);

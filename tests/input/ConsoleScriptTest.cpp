@@ -14,7 +14,8 @@ using ConsoleScript = FInputTestWorld;
 TEST_F(ConsoleScript, WaitsHoldTheRestBackForThatMuchGameTime)
 {
 	FString Error;
-	std::optional<FConsoleScript> Script = FConsoleScript::Parse("Echo 1\n# a comment\n\nwait 0.5\r\nEcho 2\nwait 0\nEcho 3\nwait 0.25\nEcho 4\n", Error);
+	std::optional<FConsoleScript> Script =
+		FConsoleScript::Parse("Echo 1\n# a comment\n\nwait 0.5\r\nEcho 2\nwait 0\nEcho 3\nwait 0.25\nEcho 4\n", Error);
 	ASSERT_TRUE(Script) << Error;
 	Script->Tick(0.25f, Console);
 	EXPECT_THAT(Controller()->Trace, ElementsAre("pc Echo 1"));
@@ -39,7 +40,8 @@ TEST_F(ConsoleScript, AFailingLineDoesNotStopTheScript)
 
 TEST(ConsoleScriptParse, AMalformedWaitRefusesTheWholeScriptNamingTheLine)
 {
-	const char* Cases[] = {"Echo 1\nwait\n", "Echo 1\nwait soon\n", "Echo 1\nwait -1\n", "Echo 1\nwait 1 2\n", "Echo 1\nwait 1e9\n"};
+	const char* Cases[] = {
+		"Echo 1\nwait\n", "Echo 1\nwait soon\n", "Echo 1\nwait -1\n", "Echo 1\nwait 1 2\n", "Echo 1\nwait 1e9\n"};
 	for (const char* Text : Cases)
 	{
 		FString Error;

@@ -1,5 +1,5 @@
-#include "engine/core/LogContext.h"
 #include "engine/input/InputSettings.h"
+#include "engine/core/LogContext.h"
 #include "engine/input/Keys.h"
 
 #include <gmock/gmock.h>
@@ -37,11 +37,14 @@ TEST(InputSettings, ABrokenFileGivesNoSettingsAndSaysWhere)
 		{"[]", ""},
 		{R"({"ActionMappings": {}})", "\"ActionMappings\" must be an array"},
 		{R"({"ActionMappings": [1]})", "ActionMappings[0]: must be an object"},
-		{R"({"ActionMappings": [{"Action": "", "Key": "M"}]})", "ActionMappings[0]: \"Action\" must be a non-empty string"},
-		{R"({"ActionMappings": [{"Action": "A", "Key": "M"}, {"Action": "B", "Key": "Banana"}]})", "ActionMappings[1]: unknown key \"Banana\""},
+		{R"({"ActionMappings": [{"Action": "", "Key": "M"}]})",
+			"ActionMappings[0]: \"Action\" must be a non-empty string"},
+		{R"({"ActionMappings": [{"Action": "A", "Key": "M"}, {"Action": "B", "Key": "Banana"}]})",
+			"ActionMappings[1]: unknown key \"Banana\""},
 		{R"({"ActionMappings": [{"Action": "A", "Key": 5}]})", "\"Key\" must be a string"},
 		{R"({"ActionMappings": [{"Action": "A", "Key": "M", "Scale": 1}]})", "unexpected member \"Scale\""},
-		{R"({"AxisMappings": [{"Axis": "X", "Key": "W", "Scale": "big"}]})", "AxisMappings[0]: \"Scale\" must be a finite number"},
+		{R"({"AxisMappings": [{"Axis": "X", "Key": "W", "Scale": "big"}]})",
+			"AxisMappings[0]: \"Scale\" must be a finite number"},
 		{R"({"AxisMappings": [{"Axis": "X", "Key": "W", "Scale": 1e300}]})", "\"Scale\" must be a finite number"},
 		{R"({"ActionMapping": []})", "unexpected member \"ActionMapping\""},
 	};
@@ -96,10 +99,12 @@ TEST(ProjectInputSettings, BindEveryInputTheGameUsesWithoutSharingKeys)
 	std::map<std::string, float> AxisScales;
 	for (const FInputAxisKeyMapping& Mapping : Settings->GetAxisMappings())
 	{
-		AxisScales[Mapping.AxisName.ToString().ToStdString() + "/" + Mapping.Key.ToString().ToStdString()] = Mapping.Scale;
+		AxisScales[Mapping.AxisName.ToString().ToStdString() + "/" + Mapping.Key.ToString().ToStdString()] =
+			Mapping.Scale;
 		KeyUses.insert(Mapping.Key.ToString().ToStdString());
 	}
-	for (const char* Action : {"LMB", "MoveUnit", "NextPhase", "DestroyUnit", "DockToPlanet", "1", "2", "3", "UndockFromPlanet", "ZoomInCam", "ZoomOutCam", "RotateCam"})
+	for (const char* Action : {"LMB", "MoveUnit", "NextPhase", "DestroyUnit", "DockToPlanet", "1", "2", "3",
+			 "UndockFromPlanet", "ZoomInCam", "ZoomOutCam", "RotateCam"})
 	{
 		EXPECT_TRUE(ActionKeys.contains(Action)) << Action;
 	}

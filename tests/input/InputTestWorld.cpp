@@ -12,13 +12,15 @@ IMPLEMENT_CLASS(AInputTestGameMode, "/Game/InputTest")
 
 void AInputTestPawn::DescribeClass(TClassBuilder<AInputTestPawn>& Class)
 {
-	Class.Function("Shout", &AInputTestPawn::Shout, FUNC_Exec, {"Text"}).Function("Echo", &AInputTestPawn::Echo, FUNC_Exec, {"Value"});
+	Class.Function("Shout", &AInputTestPawn::Shout, FUNC_Exec, {"Text"})
+		.Function("Echo", &AInputTestPawn::Echo, FUNC_Exec, {"Value"});
 }
 
 void AInputTestController::DescribeClass(TClassBuilder<AInputTestController>& Class)
 {
 	Class.Function("Echo", &AInputTestController::Echo, FUNC_Exec, {"Value"})
-		.Function("Configure", &AInputTestController::Configure, FUNC_Exec, {"Count", "Scale", "bEnabled", "Tag", "Label"})
+		.Function(
+			"Configure", &AInputTestController::Configure, FUNC_Exec, {"Count", "Scale", "bEnabled", "Tag", "Label"})
 		.Function("Aim", &AInputTestController::Aim, FUNC_Exec, {"Direction"})
 		.Function("Hidden", &AInputTestController::Hidden, FUNC_BlueprintCallable);
 }
@@ -60,8 +62,8 @@ void AInputTestController::SetupInputComponent()
 
 void AInputTestController::Configure(int32 Count, float Scale, bool bEnabled, FName Tag, const FString& Label)
 {
-	Record("pc Configure " + std::to_string(Count) + " " + FString::SanitizeFloat(Scale).ToStdString() + " " + (bEnabled ? "true" : "false") + " "
-		+ Tag.ToString().ToStdString() + " [" + Label.ToStdString() + "]");
+	Record("pc Configure " + std::to_string(Count) + " " + FString::SanitizeFloat(Scale).ToStdString() + " " +
+		(bEnabled ? "true" : "false") + " " + Tag.ToString().ToStdString() + " [" + Label.ToStdString() + "]");
 }
 
 void AInputTestController::Record(const std::string& Line)

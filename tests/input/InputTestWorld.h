@@ -24,9 +24,17 @@ public:
 	void Tick(float DeltaSeconds) override;
 
 	void Zoom() { Trace.push_back("pawn Zoom"); }
-	void RotatePressed() { Trace.push_back("pawn RotatePressed"); Journal->push_back("pawn RotatePressed"); }
+	void RotatePressed()
+	{
+		Trace.push_back("pawn RotatePressed");
+		Journal->push_back("pawn RotatePressed");
+	}
 	void RotateReleased() { Trace.push_back("pawn RotateReleased"); }
-	void MoveForward(float Value) { Forward.push_back(Value); Trace.push_back("pawn MoveForward"); }
+	void MoveForward(float Value)
+	{
+		Forward.push_back(Value);
+		Trace.push_back("pawn MoveForward");
+	}
 	void Turn(float Value) { MouseX.push_back(Value); }
 	void Pitch(float Value) { MouseY.push_back(Value); }
 	// Console commands of the pawn.

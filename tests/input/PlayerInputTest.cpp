@@ -138,7 +138,8 @@ TEST_F(PlayerInput, AHandlerThatReplacesThePawnMidFrameDoesNotBreakTheWalk)
 {
 	Frame();
 	// Possessing a new pawn from inside the pawn's own handler clears the bindings being walked.
-	AInputTestPawn* Replacement = Machine.GetWorld()->SpawnActor<AInputTestPawn>(AInputTestPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	AInputTestPawn* Replacement = Machine.GetWorld()->SpawnActor<AInputTestPawn>(
+		AInputTestPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
 	Pawn()->InputComponent->BindAction(FName("RotateCam"), IE_Pressed, Controller(), &AInputTestController::Move);
 	Pawn()->InputComponent->ActionBindings[1].Handler = [this, Replacement] { Controller()->Possess(Replacement); };
 	Exec("key press RightMouseButton");
@@ -152,7 +153,8 @@ TEST_F(PlayerInput, AHandlerThatReplacesThePawnMidFrameDoesNotBreakTheWalk)
 
 TEST_F(PlayerInput, AReplicatedPawnArrivingOnAClientSetsUpItsInput)
 {
-	AInputTestPawn* Arrived = Machine.GetWorld()->SpawnActor<AInputTestPawn>(AInputTestPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+	AInputTestPawn* Arrived = Machine.GetWorld()->SpawnActor<AInputTestPawn>(
+		AInputTestPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
 	// What replication does: write the property, then run its callback.
 	const FProperty* PawnProperty = Controller()->GetClass()->FindPropertyByName(FName("Pawn"));
 	ASSERT_NE(PawnProperty, nullptr);

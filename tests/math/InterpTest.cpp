@@ -25,8 +25,7 @@ TEST_P(VInterpTo, FollowsTheRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VInterpTo,
-	::testing::Values(
-		FVInterpCase{"ZeroSpeedSnaps", {0, 0, 0}, {10, 0, 0}, 0.1f, 0.f, {10, 0, 0}},
+	::testing::Values(FVInterpCase{"ZeroSpeedSnaps", {0, 0, 0}, {10, 0, 0}, 0.1f, 0.f, {10, 0, 0}},
 		FVInterpCase{"NegativeSpeedSnaps", {0, 0, 0}, {10, 0, 0}, 0.1f, -1.f, {10, 0, 0}},
 		FVInterpCase{"TinyDistanceSnaps", {1, 1, 1}, {1.005f, 1, 1}, 0.01f, 1.f, {1.005f, 1, 1}},
 		FVInterpCase{"ZeroTimeStays", {0, 0, 0}, {10, 0, 0}, 0.f, 5.f, {0, 0, 0}},
@@ -58,8 +57,7 @@ TEST_P(RInterpTo, FollowsTheRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RInterpTo,
-	::testing::Values(
-		FRInterpCase{"ZeroTimeStaysEvenWithZeroSpeed", {0, 10, 0}, {0, 50, 0}, 0.f, 0.f, {0, 10, 0}},
+	::testing::Values(FRInterpCase{"ZeroTimeStaysEvenWithZeroSpeed", {0, 10, 0}, {0, 50, 0}, 0.f, 0.f, {0, 10, 0}},
 		FRInterpCase{"ZeroSpeedSnaps", {0, 10, 0}, {0, 50, 0}, 0.1f, 0.f, {0, 50, 0}},
 		FRInterpCase{"NegativeSpeedSnaps", {0, 10, 0}, {5, 50, 0}, 0.1f, -2.f, {5, 50, 0}},
 		FRInterpCase{"TinyDeltaSnaps", {0, 10, 0}, {0, 10.00005f, 0}, 0.1f, 1.f, {0, 10.00005f, 0}},

@@ -45,12 +45,9 @@ TEST_P(MakeRotFromZX, UpIsExactAndForwardPerpendicular)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MakeRotFromZX,
-	::testing::Values(FZXCase{"Upright", {0, 0, 1}, {1, 0, 0}},
-		FZXCase{"UprightFacingBack", {0, 0, 3}, {-2, 0.5f, 0}},
-		FZXCase{"TiltedGround", {0.3f, -0.2f, 0.93f}, {1, 1, 0}},
-		FZXCase{"WallNormal", {1, 0, 0}, {0, 0, -1}},
-		FZXCase{"UpsideDown", {0, 0, -1}, {0, 1, 0}},
-		FZXCase{"HintAlongUp", {0, 0, 1}, {0, 0, 5}},
+	::testing::Values(FZXCase{"Upright", {0, 0, 1}, {1, 0, 0}}, FZXCase{"UprightFacingBack", {0, 0, 3}, {-2, 0.5f, 0}},
+		FZXCase{"TiltedGround", {0.3f, -0.2f, 0.93f}, {1, 1, 0}}, FZXCase{"WallNormal", {1, 0, 0}, {0, 0, -1}},
+		FZXCase{"UpsideDown", {0, 0, -1}, {0, 1, 0}}, FZXCase{"HintAlongUp", {0, 0, 1}, {0, 0, 5}},
 		FZXCase{"HintAlongSideways", {0, 1, 0}, {0, -1, 0}},
 		FZXCase{"HintSlightlyOffUp", {0.2f, 0.1f, 1}, {1, 2, 0.3f}}),
 	[](const auto& Info) { return std::string(Info.param.Name); });

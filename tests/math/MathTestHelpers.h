@@ -9,15 +9,15 @@
 
 // Predicate formatters so failures print both values instead of a bare "false".
 template <typename T>
-::testing::AssertionResult NearlyEqual(const char* ExpectedExpr, const char* ActualExpr, const char*,
-	const T& Expected, const T& Actual, float Tolerance)
+::testing::AssertionResult NearlyEqual(
+	const char* ExpectedExpr, const char* ActualExpr, const char*, const T& Expected, const T& Actual, float Tolerance)
 {
 	if (Actual.Equals(Expected, Tolerance))
 	{
 		return ::testing::AssertionSuccess();
 	}
-	return ::testing::AssertionFailure() << ActualExpr << " = " << Actual << "\nexpected " << ExpectedExpr
-										 << " = " << Expected << "\ntolerance " << Tolerance;
+	return ::testing::AssertionFailure() << ActualExpr << " = " << Actual << "\nexpected " << ExpectedExpr << " = "
+										 << Expected << "\ntolerance " << Tolerance;
 }
 
 #define EXPECT_MATH_NEAR(Expected, Actual, Tolerance) EXPECT_PRED_FORMAT3(NearlyEqual, Expected, Actual, Tolerance)

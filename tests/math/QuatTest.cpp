@@ -44,7 +44,8 @@ TEST(Quat, RotatorRoundTrip)
 
 TEST(Quat, RotatorAtStraightUpOrDownKeepsTheRotation)
 {
-	for (const FRotator& R : {FRotator(90, 30, 10), FRotator(-90, -60, 25), FRotator(90, 0, 0), FRotator(-90, 170, -170)})
+	for (const FRotator& R :
+		{FRotator(90, 30, 10), FRotator(-90, -60, 25), FRotator(90, 0, 0), FRotator(-90, 170, -170)})
 	{
 		const FQuat Q = R.Quaternion();
 		const FRotator Back = Q.Rotator();

@@ -20,13 +20,15 @@ protected:
 	void SendToClient(const std::vector<uint8>& Bytes)
 	{
 		FNetDriver* HostDriver = DriverOf(*Host);
-		HostDriver->GetTransport().Send(HostDriver->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Bytes);
+		HostDriver->GetTransport().Send(
+			HostDriver->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Bytes);
 	}
 
 	void SendDestroy(uint32 ActorId)
 	{
 		FNetWriter Writer;
-		NetProtocol::WriteReplicationHeader(Writer, DriverOf(*Host)->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
+		NetProtocol::WriteReplicationHeader(
+			Writer, DriverOf(*Host)->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 		NetProtocol::WriteRecordHeader(Writer, NetProtocol::ERecordKind::Destroy, ActorId);
 		SendToClient(Writer.GetData());
 	}

@@ -71,7 +71,8 @@ TEST(ENetLoopback, AClientLogsInReceivesValuesAndItsCallsReachTheHost)
 	Client.ClientTravel("127.0.0.1:" + std::to_string(Port));
 
 	auto ClientDriver = [&] { return static_cast<FNetDriver*>(Client.GetNetDriver()); };
-	ASSERT_TRUE(PumpUntil(Host, Client, [&] { return ClientDriver() && ClientDriver()->GetClientReplicator()->GetOwnController(); }));
+	ASSERT_TRUE(PumpUntil(
+		Host, Client, [&] { return ClientDriver() && ClientDriver()->GetClientReplicator()->GetOwnController(); }));
 
 	ANetTestActor* Actor = Host.GetWorld()->SpawnActor<ANetTestActor>();
 	Actor->Value = 9.25f;
@@ -83,6 +84,7 @@ TEST(ENetLoopback, AClientLogsInReceivesValuesAndItsCallsReachTheHost)
 
 	auto* Own = Cast<ANetTestController>(ClientDriver()->GetClientReplicator()->GetOwnController());
 	Own->Server_Say(42);
-	auto* Remote = Cast<ANetTestController>(static_cast<FNetDriver*>(Host.GetNetDriver())->GetLoggedInConnections().at(0)->GetPlayerController());
+	auto* Remote = Cast<ANetTestController>(
+		static_cast<FNetDriver*>(Host.GetNetDriver())->GetLoggedInConnections().at(0)->GetPlayerController());
 	EXPECT_TRUE(PumpUntil(Host, Client, [&] { return Remote->Said == std::vector<int32>{42}; }));
 }

@@ -23,7 +23,8 @@ protected:
 	{
 		FNetWriter Writer;
 		APlayerController* Controller = OwnController(Flooder());
-		NetProtocol::WriteRemoteCallHeader(Writer, DriverOf(Flooder())->GetObjectMap().GetId(Controller), RemoteFunctionId(*Controller->GetClass(), "Server_Shout"));
+		NetProtocol::WriteRemoteCallHeader(Writer, DriverOf(Flooder())->GetObjectMap().GetId(Controller),
+			RemoteFunctionId(*Controller->GetClass(), "Server_Shout"));
 		Writer.WriteInt32(N);
 		return Writer.GetData();
 	}

@@ -27,7 +27,8 @@ protected:
 		return CallById(ActorId, RemoteFunctionId(Class, Function), Params);
 	}
 
-	static std::vector<uint8> CallById(uint32 ActorId, uint32 FunctionId, const std::function<void(FNetWriter&)>& Params = {})
+	static std::vector<uint8> CallById(
+		uint32 ActorId, uint32 FunctionId, const std::function<void(FNetWriter&)>& Params = {})
 	{
 		FNetWriter Writer;
 		NetProtocol::WriteRemoteCallHeader(Writer, ActorId, FunctionId);
@@ -49,6 +50,7 @@ TEST_F(FHostileInput, MalformedAndForbiddenMessagesAreDroppedWithAReason)
 		std::function<std::vector<uint8>()> Make;
 		const char* Logged;
 	};
+	// clang-format off
 	const std::vector<FCase> Cases = {
 		{"empty", [] { return std::vector<uint8>{}; }, "no known kind"},
 		{"unknown kind", [] { return std::vector<uint8>{0xEE, 1, 2, 3}; }, "no known kind"},
@@ -70,6 +72,7 @@ TEST_F(FHostileInput, MalformedAndForbiddenMessagesAreDroppedWithAReason)
 		{"bad fragment", [] { FNetWriter W; NetProtocol::WriteFragment(W, 10, 4, std::vector<uint8>{1, 2}); return W.GetData(); }, "malformed fragment"},
 		{"oversized fragment", [] { FNetWriter W; NetProtocol::WriteFragment(W, 0xFFFFFFF0u, 0, std::vector<uint8>{1, 2}); return W.GetData(); }, "malformed fragment"},
 	};
+	// clang-format on
 	for (const FCase& Case : Cases)
 	{
 		Host->GetLog().ClearHistory();
@@ -101,6 +104,7 @@ TEST_F(FHostileInput, OversizedCountsFromTheServerAreMalformedNotAllocations)
 		const char* Logged;
 	};
 	// The test actor's list: Owner, Value, Label, Numbers, Other, Target; one mask byte.
+	// clang-format off
 	const std::vector<FCase> Cases = {
 		{"properties size", [](FNetWriter& W) { W.WritePackedUInt32(0xFFFFFFF0u); }, "malformed replication message"},
 		{"array count", [](FNetWriter& W) {
@@ -134,11 +138,13 @@ TEST_F(FHostileInput, OversizedCountsFromTheServerAreMalformedNotAllocations)
 			 W.WriteUInt8(0);
 		 }, "malformed values for actor"},
 	};
+	// clang-format on
 	for (const FCase& Case : Cases)
 	{
 		Clients[0]->GetLog().ClearHistory();
 		FNetWriter Writer;
-		NetProtocol::WriteReplicationHeader(Writer, HostDriver->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
+		NetProtocol::WriteReplicationHeader(
+			Writer, HostDriver->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 		NetProtocol::WriteUpdatesHeader(Writer, 1);
 		Writer.WritePackedUInt32(ActorId);
 		Case.Write(Writer);

@@ -24,8 +24,10 @@ void ANetTestActor::DescribeClass(TClassBuilder<ANetTestActor>& Class)
 		.Property("Root", &ANetTestActor::Root)
 		.Function("OnRep_Value", &ANetTestActor::OnRep_Value)
 		.Function("OnRep_Other", &ANetTestActor::OnRep_Other)
-		.RemoteCall("Net_Ping", &ANetTestActor::Net_Ping_Implementation, FUNC_NetMulticast, NoCheck<ANetTestActor, int32>, {"N"})
-		.RemoteCall("Net_PingReliable", &ANetTestActor::Net_Ping_Implementation, FUNC_NetMulticast | FUNC_NetReliable, NoCheck<ANetTestActor, int32>, {"N"})
+		.RemoteCall("Net_Ping", &ANetTestActor::Net_Ping_Implementation, FUNC_NetMulticast,
+			NoCheck<ANetTestActor, int32>, {"N"})
+		.RemoteCall("Net_PingReliable", &ANetTestActor::Net_Ping_Implementation, FUNC_NetMulticast | FUNC_NetReliable,
+			NoCheck<ANetTestActor, int32>, {"N"})
 		.RemoteCall("Server_Touch", &ANetTestActor::Server_Touch_Implementation, FUNC_NetServer | FUNC_NetReliable);
 }
 
@@ -51,11 +53,14 @@ IMPLEMENT_CLASS(ANetTestController, "/Game/NetTest")
 void ANetTestController::DescribeClass(TClassBuilder<ANetTestController>& Class)
 {
 	Class.Property("Score", &ANetTestController::Score, CPF_Net)
-		.RemoteCall("Server_Say", &ANetTestController::Server_Say_Implementation, FUNC_NetServer | FUNC_NetReliable, NoCheck<ANetTestController, int32>, {"N"})
-		.RemoteCall("Server_Shout", &ANetTestController::Server_Shout_Implementation, FUNC_NetServer, NoCheck<ANetTestController, int32>, {"N"})
-		.RemoteCall("Server_Checked", &ANetTestController::Server_Checked_Implementation, FUNC_NetServer | FUNC_NetValidate,
-			&ANetTestController::Server_Checked_Validate, {"AxisValue"})
-		.RemoteCall("Client_Hello", &ANetTestController::Client_Hello_Implementation, FUNC_NetClient | FUNC_NetReliable, NoCheck<ANetTestController, int32>, {"N"})
+		.RemoteCall("Server_Say", &ANetTestController::Server_Say_Implementation, FUNC_NetServer | FUNC_NetReliable,
+			NoCheck<ANetTestController, int32>, {"N"})
+		.RemoteCall("Server_Shout", &ANetTestController::Server_Shout_Implementation, FUNC_NetServer,
+			NoCheck<ANetTestController, int32>, {"N"})
+		.RemoteCall("Server_Checked", &ANetTestController::Server_Checked_Implementation,
+			FUNC_NetServer | FUNC_NetValidate, &ANetTestController::Server_Checked_Validate, {"AxisValue"})
+		.RemoteCall("Client_Hello", &ANetTestController::Client_Hello_Implementation, FUNC_NetClient | FUNC_NetReliable,
+			NoCheck<ANetTestController, int32>, {"N"})
 		.Function("PlainFunction", &ANetTestController::PlainFunction, FUNC_BlueprintCallable, {"N"});
 }
 

@@ -38,7 +38,10 @@ protected:
 	static constexpr float Frame = 1.0f / 60.0f;
 
 	// Call before StartHost to change the network.
-	void UseNetwork(const FInProcessNetworkSettings& Settings) { Network = std::make_unique<FInProcessNetwork>(Settings); }
+	void UseNetwork(const FInProcessNetworkSettings& Settings)
+	{
+		Network = std::make_unique<FInProcessNetwork>(Settings);
+	}
 
 	FMachine& StartHost()
 	{
@@ -114,7 +117,10 @@ protected:
 		return Cast<T>(DriverOf(Client)->GetObjectMap().FindActor(Id));
 	}
 
-	static ANetTestController* OwnController(FMachine& Client) { return Cast<ANetTestController>(DriverOf(Client)->GetClientReplicator()->GetOwnController()); }
+	static ANetTestController* OwnController(FMachine& Client)
+	{
+		return Cast<ANetTestController>(DriverOf(Client)->GetClientReplicator()->GetOwnController());
+	}
 
 	// The server's controller of a client.
 	ANetTestController* ServerControllerOf(FMachine& Client)
@@ -130,10 +136,7 @@ protected:
 		return nullptr;
 	}
 
-	ANetTestActor* SpawnOnHost()
-	{
-		return Host->GetWorld()->SpawnActor<ANetTestActor>();
-	}
+	ANetTestActor* SpawnOnHost() { return Host->GetWorld()->SpawnActor<ANetTestActor>(); }
 
 	// Raw bytes from a client to the server, as a hostile client could send them.
 	void SendRaw(FMachine& Client, std::vector<uint8> Bytes, ENetChannel Channel = ENetChannel::Reliable)

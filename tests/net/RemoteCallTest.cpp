@@ -15,7 +15,10 @@ protected:
 
 	FMachine& Client1() { return *Clients[0]; }
 	FMachine& Client2() { return *Clients[1]; }
-	ANetTestController* HostController() { return Cast<ANetTestController>(UGameplayStatics::GetPlayerController(Host->GetWorld(), 0)); }
+	ANetTestController* HostController()
+	{
+		return Cast<ANetTestController>(UGameplayStatics::GetPlayerController(Host->GetWorld(), 0));
+	}
 };
 
 TEST_F(FRemoteCall, AServerCallFromTheOwningClientRunsOnTheServerOnly)
@@ -43,7 +46,8 @@ TEST_F(FRemoteCall, AServerCallOnAnActorTheClientDoesNotOwnIsDroppedOnBothSides)
 	EXPECT_TRUE(Client1().GetLog().Contains("this client does not own the actor"));
 	// A client that skips its own check is refused by the server.
 	FNetWriter Forged;
-	NetProtocol::WriteRemoteCallHeader(Forged, DriverOf(*Host)->GetObjectMap().GetId(Actor), RemoteFunctionId(*Actor->GetClass(), "Server_Touch"));
+	NetProtocol::WriteRemoteCallHeader(
+		Forged, DriverOf(*Host)->GetObjectMap().GetId(Actor), RemoteFunctionId(*Actor->GetClass(), "Server_Touch"));
 	SendRaw(Client1(), Forged.GetData());
 	Pump(2);
 	EXPECT_EQ(Actor->Touches, 0);
@@ -109,7 +113,9 @@ TEST_F(FRemoteCall, AFailedValidationRunsNothingReportsTheCheckAndClosesTheConne
 	OwnController(Client1())->Server_Checked(1.5f);
 	Pump(2);
 	// The body never ran; the player was logged out.
-	EXPECT_EQ(std::vector<std::string>(GameMode->Trace.begin() + static_cast<std::ptrdiff_t>(TraceBefore), GameMode->Trace.end()), (std::vector<std::string>{"Logout"}));
+	EXPECT_EQ(std::vector<std::string>(
+				  GameMode->Trace.begin() + static_cast<std::ptrdiff_t>(TraceBefore), GameMode->Trace.end()),
+		(std::vector<std::string>{"Logout"}));
 	EXPECT_TRUE(Host->GetLog().Contains("Server_Checked_Validate"));
 	EXPECT_TRUE(Host->GetLog().Contains("failed its validation"));
 	EXPECT_EQ(ActorsOf<ANetTestController>(*Host).size(), 2u);
@@ -188,7 +194,9 @@ TEST(RemoteFunctionIds, EachRemoteFunctionOfAClassHasItsOwnIdBothWays)
 		}
 		EXPECT_GT(Id, 0u) << Class->GetName();
 	}
-	EXPECT_NE(Table.Find(*ANetTestController::StaticClass(), RemoteFunctionId(*ANetTestController::StaticClass(), "Server_Say")), nullptr);
+	EXPECT_NE(Table.Find(*ANetTestController::StaticClass(),
+				  RemoteFunctionId(*ANetTestController::StaticClass(), "Server_Say")),
+		nullptr);
 	EXPECT_EQ(Table.Find(*ANetTestController::StaticClass(), 0xFFFFFFFFu), nullptr);
 	EXPECT_EQ(FRemoteFunctionTable::Fingerprint(), FRemoteFunctionTable::Fingerprint());
 }
@@ -219,7 +227,8 @@ TEST_F(FRemoteCall, AClientWhoseFunctionIdsDifferFromTheServersLeaves)
 	FNetWriter Welcome;
 	NetProtocol::WriteWelcome(Welcome, {FRemoteFunctionTable::Fingerprint() ^ 1u, 1, NetTestMap});
 	FNetDriver* HostNet = DriverOf(*Host);
-	HostNet->GetTransport().Send(HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Welcome.GetData());
+	HostNet->GetTransport().Send(
+		HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Welcome.GetData());
 	Pump(2);
 	EXPECT_TRUE(Client1().GetLog().Contains("numbers its remote functions otherwise"));
 	EXPECT_EQ(HostNet->GetLoggedInConnections().size(), 1u);

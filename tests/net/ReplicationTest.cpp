@@ -20,7 +20,8 @@ protected:
 TEST_F(FReplication, AnActorArrivesAtItsPlaceWithItsValuesBeforeItBeginsPlay)
 {
 	FActorSpawnParameters Params;
-	ANetTestActor* Actor = Host->GetWorld()->SpawnActor<ANetTestActor>(FVector(10.0f, 20.0f, 30.0f), FRotator(0.0f, 90.0f, 0.0f), Params);
+	ANetTestActor* Actor =
+		Host->GetWorld()->SpawnActor<ANetTestActor>(FVector(10.0f, 20.0f, 30.0f), FRotator(0.0f, 90.0f, 0.0f), Params);
 	Actor->SetActorScale3D(FVector(2.0f, 2.0f, 2.0f));
 	Actor->Value = 4.5f;
 	Actor->Label = "alpha";

@@ -38,7 +38,8 @@ TEST_F(FReplicationWire, SeveralActorsShareOneUpdatesRecordAndAnUnknownOneIsPass
 	Entry(Writer, HostNet->GetObjectMap().GetId(Actor), 7.0f);
 	Entry(Writer, 987654, 8.0f);
 	Entry(Writer, HostNet->GetObjectMap().GetId(Second), 9.0f);
-	HostNet->GetTransport().Send(HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Writer.GetData());
+	HostNet->GetTransport().Send(
+		HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Writer.GetData());
 	Pump(1);
 	EXPECT_EQ(CopyOf<ANetTestActor>(*Clients[0], *Host, Actor)->Value, 7.0f);
 	EXPECT_EQ(CopyOf<ANetTestActor>(*Clients[0], *Host, Second)->Value, 9.0f);
@@ -51,7 +52,8 @@ TEST_F(FReplicationWire, AnUpdatesRecordOfNoEntriesIsMalformed)
 	FNetWriter Writer;
 	NetProtocol::WriteReplicationHeader(Writer, HostNet->GetLoggedInConnections()[0]->GetSendState().NextSequence++);
 	NetProtocol::WriteUpdatesHeader(Writer, 0);
-	HostNet->GetTransport().Send(HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Writer.GetData());
+	HostNet->GetTransport().Send(
+		HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Reliable, Writer.GetData());
 	Pump(1);
 	EXPECT_TRUE(Clients[0]->GetLog().Contains("malformed replication message"));
 	Actor->Value = 5.0f;
@@ -79,7 +81,8 @@ TEST_F(FReplicationWire, AnUpdateFromTheWorldBeforeTheLastWelcomeIsIgnored)
 	Writer.WritePackedUInt32(5);
 	Writer.WriteUInt8(1u << 1);
 	Writer.WriteFloat(99.0f);
-	HostNet->GetTransport().Send(HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Unreliable, Writer.GetData());
+	HostNet->GetTransport().Send(
+		HostNet->GetLoggedInConnections()[0]->GetTransportId(), ENetChannel::Unreliable, Writer.GetData());
 	Pump(2);
 	EXPECT_EQ(Copy->Value, 2.0f);
 }
@@ -99,15 +102,22 @@ std::pair<const FPropertyType*, size_t> EncodedSize(V Value)
 TEST(ReplicationWireFormat, TypesSentWithoutALengthAlwaysEncodeToTheirFixedSize)
 {
 	const std::vector<std::pair<const FPropertyType*, size_t>> Cases = {
-		EncodedSize(true), EncodedSize(uint8{200}), EncodedSize(int32{-7}), EncodedSize(uint32{0xFFFFFFFFu}), EncodedSize(1.5f),
-		EncodedSize(FVector(1.0f, 2.0f, 3.0f)), EncodedSize(FRotator(1.0f, 2.0f, 3.0f)), EncodedSize(FQuat(0.0f, 0.0f, 0.0f, 1.0f)),
+		EncodedSize(true),
+		EncodedSize(uint8{200}),
+		EncodedSize(int32{-7}),
+		EncodedSize(uint32{0xFFFFFFFFu}),
+		EncodedSize(1.5f),
+		EncodedSize(FVector(1.0f, 2.0f, 3.0f)),
+		EncodedSize(FRotator(1.0f, 2.0f, 3.0f)),
+		EncodedSize(FQuat(0.0f, 0.0f, 0.0f, 1.0f)),
 		EncodedSize(FColor(1, 2, 3, 4)),
 	};
 	for (const auto& [Type, Size] : Cases)
 	{
 		EXPECT_EQ(NetProtocol::FixedNetSize(*Type), Size) << Type->TypeName;
 	}
-	for (const FPropertyType* Variable : {PropertyTypeOf<FString>(), PropertyTypeOf<TArray<int32>>(), PropertyTypeOf<AActor*>()})
+	for (const FPropertyType* Variable :
+		{PropertyTypeOf<FString>(), PropertyTypeOf<TArray<int32>>(), PropertyTypeOf<AActor*>()})
 	{
 		EXPECT_EQ(NetProtocol::FixedNetSize(*Variable), 0u) << Variable->TypeName;
 	}

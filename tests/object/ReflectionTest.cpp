@@ -32,7 +32,8 @@ IMPLEMENT_CLASS(UTestBase, "/Script/ReflectionTest")
 
 void UTestBase::DescribeClass(TClassBuilder<UTestBase>& Class)
 {
-	Class.Flags(CLASS_Config).Config("Game")
+	Class.Flags(CLASS_Config)
+		.Config("Game")
 		.Property("Count", &UTestBase::Count, CPF_Net | CPF_BlueprintReadWrite)
 		.Property("Speed", &UTestBase::Speed, CPF_Edit)
 		.Property("Mode", &UTestBase::Mode)
@@ -177,14 +178,37 @@ TEST(Reflection, TheBuilderRefusesUnsoundDescriptions)
 		const char* Error;
 	};
 	const std::vector<FCase> Cases = {
-		{"a name used twice", [](auto& C) { C.Property("Value", &UBrokenDescription::Value).Function("Value", &UBrokenDescription::Content); }, "name used twice"},
-		{"a notify without its flag", [](auto& C) { C.Property("Value", &UBrokenDescription::Value, CPF_Net, "OnRep_Value").Function("OnRep_Value", &UBrokenDescription::OnRep_Value); }, "replication callback"},
-		{"a notify that is not reflected", [](auto& C) { C.Property("Value", &UBrokenDescription::Value, CPF_Net | CPF_RepNotify, "OnRep_Value"); }, "not a reflected function"},
-		{"a validated call without a check", [](auto& C) { C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_NetServer | FUNC_NetValidate); }, "go together"},
-		{"a check on an unvalidated call", [](auto& C) { C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_NetServer, &UBrokenDescription::Server_Do_Validate); }, "go together"},
-		{"a remote call without a direction", [](auto& C) { C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_None); }, "direction"},
-		{"an override of nothing", [](auto& C) { C.Implements("NoSuchEvent", &UBrokenDescription::Content); }, "no content event"},
-		{"an override with other parameters", [](auto& C) { C.Implements("PlaySound", &UBrokenDescription::Content); }, "parameters differ"},
+		{"a name used twice",
+			[](auto& C) {
+				C.Property("Value", &UBrokenDescription::Value).Function("Value", &UBrokenDescription::Content);
+			},
+			"name used twice"},
+		{"a notify without its flag",
+			[](auto& C) {
+				C.Property("Value", &UBrokenDescription::Value, CPF_Net, "OnRep_Value")
+					.Function("OnRep_Value", &UBrokenDescription::OnRep_Value);
+			},
+			"replication callback"},
+		{"a notify that is not reflected",
+			[](auto& C) { C.Property("Value", &UBrokenDescription::Value, CPF_Net | CPF_RepNotify, "OnRep_Value"); },
+			"not a reflected function"},
+		{"a validated call without a check",
+			[](auto& C) {
+				C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_NetServer | FUNC_NetValidate);
+			},
+			"go together"},
+		{"a check on an unvalidated call",
+			[](auto& C) {
+				C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_NetServer,
+					&UBrokenDescription::Server_Do_Validate);
+			},
+			"go together"},
+		{"a remote call without a direction",
+			[](auto& C) { C.RemoteCall("Server_Do", &UBrokenDescription::Server_Do, FUNC_None); }, "direction"},
+		{"an override of nothing", [](auto& C) { C.Implements("NoSuchEvent", &UBrokenDescription::Content); },
+			"no content event"},
+		{"an override with other parameters", [](auto& C) { C.Implements("PlaySound", &UBrokenDescription::Content); },
+			"parameters differ"},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -220,7 +244,8 @@ TEST(NetName, APeersUnknownNameIsRefusedAndNotInterned)
 		bool bRead;
 	};
 	const FName Known("Struct1");
-	for (const FCase& Case : {FCase{"Struct1", true}, FCase{"", true}, FCase{"NameNoMachineOfThisProcessEverMade_7f3a", false}})
+	for (const FCase& Case :
+		{FCase{"Struct1", true}, FCase{"", true}, FCase{"NameNoMachineOfThisProcessEverMade_7f3a", false}})
 	{
 		FNetWriter Writer;
 		Writer.WriteString(Case.Text);

@@ -144,7 +144,8 @@ struct FDisconnectCase
 
 TEST_F(InProcessTransportTest, DisconnectReachesOnlyTheOtherSideAfterEarlierMessages)
 {
-	for (const FDisconnectCase& Case : {FDisconnectCase{"client closes", true}, FDisconnectCase{"server closes", false}})
+	for (const FDisconnectCase& Case :
+		{FDisconnectCase{"client closes", true}, FDisconnectCase{"server closes", false}})
 	{
 		Start();
 		ConnectClient();

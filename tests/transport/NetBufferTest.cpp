@@ -31,7 +31,12 @@ TEST(NetBufferTest, WritesDocumentedLittleEndianLayout)
 			{0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}},
 		{"Int32 negative", [](FNetWriter& W) { W.WriteInt32(-2); }, {0xFE, 0xFF, 0xFF, 0xFF}},
 		{"Float one", [](FNetWriter& W) { W.WriteFloat(1.f); }, {0x00, 0x00, 0x80, 0x3F}},
-		{"Bool", [](FNetWriter& W) { W.WriteBool(true); W.WriteBool(false); }, {0x01, 0x00}},
+		{"Bool",
+			[](FNetWriter& W) {
+				W.WriteBool(true);
+				W.WriteBool(false);
+			},
+			{0x01, 0x00}},
 		{"Packed 0", [](FNetWriter& W) { W.WritePackedUInt32(0); }, {0x00}},
 		{"Packed 127", [](FNetWriter& W) { W.WritePackedUInt32(127); }, {0x7F}},
 		{"Packed 128", [](FNetWriter& W) { W.WritePackedUInt32(128); }, {0x80, 0x01}},
@@ -39,7 +44,11 @@ TEST(NetBufferTest, WritesDocumentedLittleEndianLayout)
 		{"Packed max", [](FNetWriter& W) { W.WritePackedUInt32(0xFFFFFFFFu); }, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
 		{"String", [](FNetWriter& W) { W.WriteString("hi"); }, {0x02, 'h', 'i'}},
 		{"Empty string", [](FNetWriter& W) { W.WriteString(""); }, {0x00}},
-		{"Bytes carry no length", [](FNetWriter& W) { W.WriteBytes(FBytes{1, 2, 3}); }, {1, 2, 3}},
+		{"Bytes carry no length",
+			[](FNetWriter& W) {
+				W.WriteBytes(FBytes{1, 2, 3});
+			},
+			{1, 2, 3}},
 	};
 	for (const FLayoutCase& Case : Cases)
 	{
@@ -129,21 +138,65 @@ struct FMalformedCase
 	std::function<bool(FNetReader&)> Read;
 };
 
-bool ReadU16(FNetReader& R) { uint16 V; return R.ReadUInt16(V); }
-bool ReadU32(FNetReader& R) { uint32 V; return R.ReadUInt32(V); }
-bool ReadU64(FNetReader& R) { uint64 V; return R.ReadUInt64(V); }
-bool ReadF(FNetReader& R) { float V; return R.ReadFloat(V); }
-bool ReadB(FNetReader& R) { bool V; return R.ReadBool(V); }
-bool ReadPacked(FNetReader& R) { uint32 V; return R.ReadPackedUInt32(V); }
-bool ReadStr(FNetReader& R) { std::string V; return R.ReadString(V); }
-bool ReadStrMax4(FNetReader& R) { std::string V; return R.ReadString(V, 4); }
-bool ReadStrUnlimited(FNetReader& R) { std::string V; return R.ReadString(V, std::numeric_limits<uint32>::max()); }
-bool ReadThreeBytes(FNetReader& R) { uint8 V[3]; return R.ReadBytes(V); }
+bool ReadU16(FNetReader& R)
+{
+	uint16 V;
+	return R.ReadUInt16(V);
+}
+bool ReadU32(FNetReader& R)
+{
+	uint32 V;
+	return R.ReadUInt32(V);
+}
+bool ReadU64(FNetReader& R)
+{
+	uint64 V;
+	return R.ReadUInt64(V);
+}
+bool ReadF(FNetReader& R)
+{
+	float V;
+	return R.ReadFloat(V);
+}
+bool ReadB(FNetReader& R)
+{
+	bool V;
+	return R.ReadBool(V);
+}
+bool ReadPacked(FNetReader& R)
+{
+	uint32 V;
+	return R.ReadPackedUInt32(V);
+}
+bool ReadStr(FNetReader& R)
+{
+	std::string V;
+	return R.ReadString(V);
+}
+bool ReadStrMax4(FNetReader& R)
+{
+	std::string V;
+	return R.ReadString(V, 4);
+}
+bool ReadStrUnlimited(FNetReader& R)
+{
+	std::string V;
+	return R.ReadString(V, std::numeric_limits<uint32>::max());
+}
+bool ReadThreeBytes(FNetReader& R)
+{
+	uint8 V[3];
+	return R.ReadBytes(V);
+}
 
 TEST(NetBufferTest, RejectsMalformedInput)
 {
 	const std::vector<FMalformedCase> Cases = {
-		{"empty u8", {}, [](FNetReader& R) { uint8 V; return R.ReadUInt8(V); }},
+		{"empty u8", {},
+			[](FNetReader& R) {
+				uint8 V;
+				return R.ReadUInt8(V);
+			}},
 		{"truncated u16", {0x01}, ReadU16},
 		{"truncated u32", {0x01, 0x02, 0x03}, ReadU32},
 		{"truncated u64", {1, 2, 3, 4, 5, 6, 7}, ReadU64},

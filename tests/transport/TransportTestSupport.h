@@ -21,8 +21,8 @@ inline std::string Text(const std::vector<uint8>& Data)
 
 inline size_t CountOf(const std::vector<FTransportEvent>& Events, FTransportEvent::EType Type)
 {
-	return static_cast<size_t>(
-		std::count_if(Events.begin(), Events.end(), [Type](const FTransportEvent& Event) { return Event.Type == Type; }));
+	return static_cast<size_t>(std::count_if(
+		Events.begin(), Events.end(), [Type](const FTransportEvent& Event) { return Event.Type == Type; }));
 }
 
 // Payloads received on one channel, in arrival order.

@@ -42,7 +42,8 @@ public:
 		Super::Tick(DeltaSeconds);
 		++Ticks;
 	}
-	void OnVolumeBeginOverlap(UPrimitiveComponent*, AActor* OtherActor, UPrimitiveComponent*, int32, bool, const FHitResult&)
+	void OnVolumeBeginOverlap(
+		UPrimitiveComponent*, AActor* OtherActor, UPrimitiveComponent*, int32, bool, const FHitResult&)
 	{
 		Entered.Add(OtherActor);
 	}
@@ -131,7 +132,8 @@ TEST_F(ActorWorldTest, TraceFindsTheFirstBlockingActor)
 	EXPECT_NEAR(Hit.Distance, 450.0f, 1e-2f);
 	FCollisionQueryParams Params;
 	Params.AddIgnoredActor(Near);
-	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector::ZeroVector, FVector(2000, 0, 0), ECC_WorldDynamic, Params));
+	ASSERT_TRUE(
+		World->LineTraceSingleByChannel(Hit, FVector::ZeroVector, FVector(2000, 0, 0), ECC_WorldDynamic, Params));
 	EXPECT_NE(Hit.GetActor(), Near);
 }
 

@@ -25,7 +25,8 @@ const UStaticMesh LowSocketMesh = [] {
 // What the world transform is without any cache: the chain of relative transforms up to the root.
 FTransform Rebuilt(const USceneComponent& Component)
 {
-	const FTransform Relative(Component.GetRelativeRotation(), Component.GetRelativeLocation(), Component.GetRelativeScale3D());
+	const FTransform Relative(
+		Component.GetRelativeRotation(), Component.GetRelativeLocation(), Component.GetRelativeScale3D());
 	const USceneComponent* Parent = Component.GetAttachParent();
 	return Parent ? Relative * Parent->GetSocketTransform(Component.GetAttachSocketName()) : Relative;
 }
@@ -63,11 +64,15 @@ TEST(TransformCache, FollowsEveryChangeAboveAComponent)
 		{"middle turned in place", [&] { Middle->SetRelativeRotation(FRotator(0, 0, 60)); }},
 		{"hub moved off the origin", [&] { Hub->SetRelativeLocation(FVector(0, 4, 0)); }},
 		{"hub scaled", [&] { Hub->SetRelativeScale3D(FVector(1, 2, 0.5f)); }},
-		{"hub back at the origin, turned", [&] { Hub->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator(20, 0, 0)); }},
-		{"middle moved and turned", [&] { Middle->SetRelativeLocationAndRotation(FVector(1, 2, 3), FRotator(10, 0, 0)); }},
+		{"hub back at the origin, turned",
+			[&] { Hub->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator(20, 0, 0)); }},
+		{"middle moved and turned",
+			[&] { Middle->SetRelativeLocationAndRotation(FVector(1, 2, 3), FRotator(10, 0, 0)); }},
 		{"root's sockets changed", [&] { Root->SetStaticMesh(&LowSocketMesh); }},
-		{"middle attached elsewhere", [&] { Middle->AttachToComponent(OtherRoot, FAttachmentTransformRules::SnapToTargetNotIncludingScale); }},
-		{"new parent moved", [&] { OtherRoot->SetRelativeTransform(FTransform(FRotator(0, 0, 30), FVector(7, 8, 9))); }},
+		{"middle attached elsewhere",
+			[&] { Middle->AttachToComponent(OtherRoot, FAttachmentTransformRules::SnapToTargetNotIncludingScale); }},
+		{"new parent moved",
+			[&] { OtherRoot->SetRelativeTransform(FTransform(FRotator(0, 0, 30), FVector(7, 8, 9))); }},
 		{"middle detached", [&] { Middle->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform); }},
 		{"old parent moved after the detach", [&] { OtherRoot->SetWorldLocation(FVector(-100, 0, 0)); }},
 	};

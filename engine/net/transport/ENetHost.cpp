@@ -62,7 +62,8 @@ std::unique_ptr<FENetHost> FENetHost::Create(const FENetHostConfig& Config, std:
 	Impl->Host = enet_host_create(Config.BindAddress ? &Address : nullptr, Config.PeerCount, Config.ChannelCount, 0, 0);
 	if (!Impl->Host)
 	{
-		Error = Config.BindAddress ? "cannot bind port " + std::to_string(Config.Port) : "cannot create a client socket";
+		Error =
+			Config.BindAddress ? "cannot bind port " + std::to_string(Config.Port) : "cannot create a client socket";
 		return nullptr;
 	}
 	Impl->Host->maximumPacketSize = Config.MaximumPacketSize;
@@ -172,20 +173,15 @@ int FENetHost::Service(FENetHostEvent& Out)
 	Out.Data.clear();
 	switch (Event.type)
 	{
-	case ENET_EVENT_TYPE_CONNECT:
-		Out.Type = FENetHostEvent::EType::Connect;
-		break;
-	case ENET_EVENT_TYPE_DISCONNECT:
-		Out.Type = FENetHostEvent::EType::Disconnect;
-		break;
+	case ENET_EVENT_TYPE_CONNECT: Out.Type = FENetHostEvent::EType::Connect; break;
+	case ENET_EVENT_TYPE_DISCONNECT: Out.Type = FENetHostEvent::EType::Disconnect; break;
 	case ENET_EVENT_TYPE_RECEIVE:
 		Out.Type = FENetHostEvent::EType::Receive;
 		Out.bReliable = (Event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
 		Out.Data.assign(Event.packet->data, Event.packet->data + Event.packet->dataLength);
 		enet_packet_destroy(Event.packet);
 		break;
-	case ENET_EVENT_TYPE_NONE:
-		return 0;
+	case ENET_EVENT_TYPE_NONE: return 0;
 	}
 	return 1;
 }

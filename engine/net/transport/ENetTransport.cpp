@@ -216,15 +216,9 @@ void FENetTransport::HandleEvent(FENetHostEvent& Event, std::vector<FTransportEv
 {
 	switch (Event.Type)
 	{
-	case FENetHostEvent::EType::Connect:
-		HandleConnect(Event.Peer, Out);
-		break;
-	case FENetHostEvent::EType::Disconnect:
-		HandleDisconnect(Event.Peer, Out);
-		break;
-	case FENetHostEvent::EType::Receive:
-		HandleReceive(Event, Out);
-		break;
+	case FENetHostEvent::EType::Connect: HandleConnect(Event.Peer, Out); break;
+	case FENetHostEvent::EType::Disconnect: HandleDisconnect(Event.Peer, Out); break;
+	case FENetHostEvent::EType::Receive: HandleReceive(Event, Out); break;
 	}
 }
 

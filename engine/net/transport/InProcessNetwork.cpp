@@ -15,7 +15,8 @@ uint64 NextRandom(uint64& State)
 } // namespace
 
 FInProcessNetwork::FInProcessNetwork(const FInProcessNetworkSettings& Settings)
-	: Settings(Settings), RandomState(Settings.Seed)
+	: Settings(Settings)
+	, RandomState(Settings.Seed)
 {
 }
 

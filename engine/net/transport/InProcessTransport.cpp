@@ -215,11 +215,8 @@ void FInProcessTransport::ReceiveDatagram(FPending& Pending, std::vector<FTransp
 			Deliver(Link, Connection, ENetChannel::Unreliable, std::move(Pending.Event.Data), Out);
 		}
 		return;
-	case EDatagram::Reliable:
-		ReceiveReliable(Link, Pending, Out);
-		return;
-	case EDatagram::None:
-		return;
+	case EDatagram::Reliable: ReceiveReliable(Link, Pending, Out); return;
+	case EDatagram::None: return;
 	}
 }
 
@@ -249,7 +246,8 @@ void FInProcessTransport::ReceiveReliable(FLink& Link, FPending& Pending, std::v
 	}
 }
 
-void FInProcessTransport::Deliver(FLink& Link, FConnectionId Connection, ENetChannel Channel, std::vector<uint8>&& Data, std::vector<FTransportEvent>& Out)
+void FInProcessTransport::Deliver(FLink& Link, FConnectionId Connection, ENetChannel Channel, std::vector<uint8>&& Data,
+	std::vector<FTransportEvent>& Out)
 {
 	++Link.Stats.MessagesReceived;
 	Link.Stats.BytesReceived += Data.size();
@@ -291,14 +289,9 @@ bool FInProcessTransport::ApplyArrival(FTransportEvent& Event)
 	}
 	switch (Event.Type)
 	{
-	case FTransportEvent::EType::Connected:
-		Found->second.bEstablished = true;
-		break;
-	case FTransportEvent::EType::Disconnected:
-		Links.erase(Found);
-		break;
-	case FTransportEvent::EType::Received:
-		break;
+	case FTransportEvent::EType::Connected: Found->second.bEstablished = true; break;
+	case FTransportEvent::EType::Disconnected: Links.erase(Found); break;
+	case FTransportEvent::EType::Received: break;
 	}
 	return true;
 }
@@ -345,7 +338,8 @@ void FInProcessTransport::Enqueue(FTransportEvent::EType Type, FConnectionId Con
 	Inbox.emplace(PollCount + static_cast<uint64>(Delay) + 1, std::move(Pending));
 }
 
-void FInProcessTransport::EnqueueDatagram(FConnectionId Connection, EDatagram Kind, uint32 Sequence, std::span<const uint8> Data, int32 ExtraPolls)
+void FInProcessTransport::EnqueueDatagram(
+	FConnectionId Connection, EDatagram Kind, uint32 Sequence, std::span<const uint8> Data, int32 ExtraPolls)
 {
 	FPending Pending;
 	Pending.Kind = Kind;

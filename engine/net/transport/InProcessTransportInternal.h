@@ -14,7 +14,8 @@ class FInProcessTransport final : public INetTransport
 {
 public:
 	FInProcessTransport(FInProcessNetwork& Network, std::string HostName)
-		: Network(&Network), HostName(std::move(HostName))
+		: Network(&Network)
+		, HostName(std::move(HostName))
 	{
 	}
 	~FInProcessTransport() override;
@@ -76,14 +77,16 @@ private:
 
 	FConnectionId NewConnectionId();
 	void Enqueue(FTransportEvent::EType Type, FConnectionId Connection);
-	void EnqueueDatagram(FConnectionId Connection, EDatagram Kind, uint32 Sequence, std::span<const uint8> Data, int32 ExtraPolls);
+	void EnqueueDatagram(
+		FConnectionId Connection, EDatagram Kind, uint32 Sequence, std::span<const uint8> Data, int32 ExtraPolls);
 	// Puts a datagram on the wire to the link's peer, where the network's faults befall it.
 	void Transmit(const FLink& Link, EDatagram Kind, uint32 Sequence, std::span<const uint8> Data);
 	bool ValidateSend(FConnectionId To, ENetChannel Channel, size_t Size) const;
 	bool ApplyArrival(FTransportEvent& Event);
 	void ReceiveDatagram(FPending& Pending, std::vector<FTransportEvent>& Out);
 	void ReceiveReliable(FLink& Link, FPending& Pending, std::vector<FTransportEvent>& Out);
-	void Deliver(FLink& Link, FConnectionId Connection, ENetChannel Channel, std::vector<uint8>&& Data, std::vector<FTransportEvent>& Out);
+	void Deliver(FLink& Link, FConnectionId Connection, ENetChannel Channel, std::vector<uint8>&& Data,
+		std::vector<FTransportEvent>& Out);
 	void ResendUnacked();
 	// A closing side hands over what is still unacknowledged, as a graceful disconnect would.
 	void FlushUnacked(FLink& Link);

@@ -15,7 +15,8 @@ int64 Span(int32 Min, int32 Max)
 
 bool FCellRange::Contains(const FCellCoord& Cell) const
 {
-	return Cell.X >= Min.X && Cell.X <= Max.X && Cell.Y >= Min.Y && Cell.Y <= Max.Y && Cell.Z >= Min.Z && Cell.Z <= Max.Z;
+	return Cell.X >= Min.X && Cell.X <= Max.X && Cell.Y >= Min.Y && Cell.Y <= Max.Y && Cell.Z >= Min.Z &&
+		Cell.Z <= Max.Z;
 }
 
 FCollisionGrid::FCollisionGrid(float InCellSize, int32 InMaxCellsPerProxy)

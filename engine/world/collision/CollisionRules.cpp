@@ -28,7 +28,8 @@ FVector UnitOr(double X, double Y, double Z, const FVector& Fallback)
 
 bool TakesPartInQueries(const FCollisionProxy& Proxy)
 {
-	const bool bQueries = Proxy.Enabled == ECollisionEnabled::QueryOnly || Proxy.Enabled == ECollisionEnabled::QueryAndPhysics;
+	const bool bQueries =
+		Proxy.Enabled == ECollisionEnabled::QueryOnly || Proxy.Enabled == ECollisionEnabled::QueryAndPhysics;
 	// Non-finite shapes cannot be placed or measured; they sit out rather than poison the grid.
 	return bQueries && Proxy.Radius > 0.f && std::isfinite(Proxy.Radius) && IsFinite(Proxy.Center);
 }
@@ -61,7 +62,8 @@ bool BlocksTraceChannel(const FCollisionProxy& Proxy, ECollisionChannel TraceCha
 	return TakesPartInQueries(Proxy) && Proxy.Responses.GetResponse(TraceChannel) == ECR_Block;
 }
 
-std::optional<FSegmentEntry> SegmentEntersSphere(const FVector& Start, const FVector& Delta, const FVector& Center, float Radius)
+std::optional<FSegmentEntry> SegmentEntersSphere(
+	const FVector& Start, const FVector& Delta, const FVector& Center, float Radius)
 {
 	// Double precision: world coordinates are large next to the radii we compare them with.
 	const double MX = double(Start.X) - Center.X;
@@ -91,7 +93,8 @@ std::optional<FSegmentEntry> SegmentEntersSphere(const FVector& Start, const FVe
 	return FSegmentEntry{std::max(Time, 0.0), false};
 }
 
-FTraceHit MakeTraceHit(FCollisionProxyId Id, const FCollisionProxy& Proxy, const FVector& Start, const FVector& Delta, const FSegmentEntry& Entry)
+FTraceHit MakeTraceHit(FCollisionProxyId Id, const FCollisionProxy& Proxy, const FVector& Start, const FVector& Delta,
+	const FSegmentEntry& Entry)
 {
 	const double Length = std::sqrt(Dot(Delta.X, Delta.Y, Delta.Z, Delta.X, Delta.Y, Delta.Z));
 	const double LocX = Start.X + Entry.Time * Delta.X;

@@ -23,7 +23,9 @@ struct FSegmentEntry
 };
 
 // Where Start + Time * Delta (Time in 0..1) first enters the sphere; empty when it never does.
-std::optional<FSegmentEntry> SegmentEntersSphere(const FVector& Start, const FVector& Delta, const FVector& Center, float Radius);
+std::optional<FSegmentEntry> SegmentEntersSphere(
+	const FVector& Start, const FVector& Delta, const FVector& Center, float Radius);
 
 // Fills a hit for entering Proxy at Entry along Start->Start+Delta.
-FTraceHit MakeTraceHit(FCollisionProxyId Id, const FCollisionProxy& Proxy, const FVector& Start, const FVector& Delta, const FSegmentEntry& Entry);
+FTraceHit MakeTraceHit(FCollisionProxyId Id, const FCollisionProxy& Proxy, const FVector& Start, const FVector& Delta,
+	const FSegmentEntry& Entry);

@@ -47,7 +47,8 @@ bool ClipToCube(const FVector& Start, const FVector& Delta, double Extent, doubl
 
 bool MinCornerOfShared(const FCellCoord& Cell, const FCellRange& A, const FCellRange& B)
 {
-	return Cell.X == std::max(A.Min.X, B.Min.X) && Cell.Y == std::max(A.Min.Y, B.Min.Y) && Cell.Z == std::max(A.Min.Z, B.Min.Z);
+	return Cell.X == std::max(A.Min.X, B.Min.X) && Cell.Y == std::max(A.Min.Y, B.Min.Y) &&
+		Cell.Z == std::max(A.Min.Z, B.Min.Z);
 }
 }
 
@@ -148,7 +149,8 @@ bool FCollisionScene::Update(FCollisionProxyId Id, const FCollisionProxy& Proxy)
 	FSlot& Entry = Slots[Slot];
 	const EPlacement OldPlacement = Entry.Placement;
 	const FCellRange OldCells = Entry.Cells;
-	const std::optional<FCellRange> NewCells = TakesPartInQueries(Proxy) ? Grid.RangeOf(Proxy.Center, Proxy.Radius) : std::nullopt;
+	const std::optional<FCellRange> NewCells =
+		TakesPartInQueries(Proxy) ? Grid.RangeOf(Proxy.Center, Proxy.Radius) : std::nullopt;
 	Entry.Proxy = Proxy;
 	if (OldPlacement == EPlacement::Grid && NewCells)
 	{
@@ -302,7 +304,8 @@ void FCollisionScene::CollectFromGrid(uint32 Slot, std::vector<FCollisionProxyId
 			// A pair sharing several cells is reported only from the first cell they share; the distance test
 			// comes first, as it rejects most candidates from the proxy's first cache line.
 			const FSlot& Candidate = Slots[Other];
-			if (Other != Slot && ProxiesOverlap(Self.Proxy, Candidate.Proxy) && MinCornerOfShared(Cell, Self.Cells, Candidate.Cells))
+			if (Other != Slot && ProxiesOverlap(Self.Proxy, Candidate.Proxy) &&
+				MinCornerOfShared(Cell, Self.Cells, Candidate.Cells))
 			{
 				Out.push_back(IdOf(Other));
 			}

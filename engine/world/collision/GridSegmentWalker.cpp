@@ -14,7 +14,8 @@ int32 Component(const FCellCoord& Coord, int Axis)
 }
 }
 
-FGridSegmentWalker::FGridSegmentWalker(const FCollisionGrid& Grid, const FVector& Start, const FVector& Delta, double TBegin, double TEnd)
+FGridSegmentWalker::FGridSegmentWalker(
+	const FCollisionGrid& Grid, const FVector& Start, const FVector& Delta, double TBegin, double TEnd)
 	: EndTime(TEnd)
 {
 	const double S[3] = {Start.X, Start.Y, Start.Z};

@@ -8,7 +8,8 @@ class FGridSegmentWalker
 {
 public:
 	// Walks Start + t * Delta for t in [TBegin, TEnd]; the caller has clipped that part to the grid.
-	FGridSegmentWalker(const FCollisionGrid& Grid, const FVector& Start, const FVector& Delta, double TBegin, double TEnd);
+	FGridSegmentWalker(
+		const FCollisionGrid& Grid, const FVector& Start, const FVector& Delta, double TBegin, double TEnd);
 
 	// Cells the walk will visit at most; lets a caller pick a cheaper brute-force scan instead.
 	int64 CellCount() const { return StepsLeft + 1; }
