@@ -44,12 +44,12 @@ CLANG_FORMAT ?= clang-format-14
 FORMAT_DIRS := engine game content content_types app tests bench
 FORMAT_FILES = find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) -print0
 
-format:
+format: deps
 	@command -v $(CLANG_FORMAT) >/dev/null || { echo "$(CLANG_FORMAT) not found (make deps installs it)"; exit 1; }
 	$(FORMAT_FILES) | xargs -0 -P $(JOBS) -n 16 $(CLANG_FORMAT) -i --style=file
 
 # Fails, naming each file that `make format` would change.
-format-check:
+format-check: deps
 	@command -v $(CLANG_FORMAT) >/dev/null || { echo "$(CLANG_FORMAT) not found (make deps installs it)"; exit 1; }
 	@unformatted=$$($(FORMAT_FILES) | xargs -0 -P $(JOBS) -n 16 sh -c \
 	  'for f; do $(CLANG_FORMAT) --style=file --dry-run --Werror "$$f" >/dev/null 2>&1 || echo "$$f"; done' sh | sort); \
