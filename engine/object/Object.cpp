@@ -95,6 +95,15 @@ bool ObjectIsA(const UObject* Object, const UClass* Class)
 	return Object && Object->IsA(Class);
 }
 
+void UObject::MarkPendingKill()
+{
+	bPendingKill = true;
+	if (Machine)
+	{
+		Machine->GetObjects().NoteMarkedPendingKill();
+	}
+}
+
 const FObjectStore* GetObjectStoreOf(const UObject* Object)
 {
 	return Object && Object->GetMachine() ? &Object->GetMachine()->GetObjects() : nullptr;

@@ -62,7 +62,7 @@ public:
 
 	// Destroyed or about to be collected: still readable, but no longer valid.
 	bool IsPendingKill() const { return bPendingKill; }
-	void MarkPendingKill() { bPendingKill = true; }
+	void MarkPendingKill();
 
 	UFunction* FindFunction(FName FunctionName) const
 	{

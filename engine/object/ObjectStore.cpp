@@ -18,6 +18,10 @@ uint64 FObjectStore::Adopt(UObject* Object)
 	const uint64 Serial = NextSerial++;
 	Order.emplace_back(Object);
 	Serials[Object] = Serial;
+	if (Object->IsPendingKill())
+	{
+		bAnyMarked = true;
+	}
 	return Serial;
 }
 
@@ -41,6 +45,11 @@ void FObjectStore::ClearReferencesToDead(UObject* Object) const
 
 int32 FObjectStore::CollectGarbage()
 {
+	if (!bAnyMarked)
+	{
+		return 0;
+	}
+	bAnyMarked = false;
 	const bool bAnyDead =
 		std::any_of(Order.begin(), Order.end(), [](const auto& O) { return O && O->IsPendingKill(); });
 	if (!bAnyDead)

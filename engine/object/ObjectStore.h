@@ -25,6 +25,8 @@ public:
 
 	// Clears references to objects marked pending kill and frees them. Returns how many were freed.
 	int32 CollectGarbage();
+	// Lets a collection with nothing to free return without visiting every object.
+	void NoteMarkedPendingKill() { bAnyMarked = true; }
 
 	template <class TFunc>
 	void ForEachObject(TFunc&& Func) const
@@ -42,6 +44,7 @@ private:
 	void ClearReferencesToDead(UObject* Object) const;
 
 	uint64 NextSerial = 1;
+	bool bAnyMarked = false;
 	std::vector<std::unique_ptr<UObject>> Order;
 	std::unordered_map<const UObject*, uint64> Serials;
 };

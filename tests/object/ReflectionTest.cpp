@@ -143,6 +143,23 @@ TEST(Reflection, DestroyedObjectsAreClearedFromReflectedReferences)
 	EXPECT_FALSE(Weak.IsValid());
 }
 
+TEST(Reflection, ACollectionAfterAnEmptyOneStillFreesWhatWasDestroyedSince)
+{
+	FMachine Machine("test");
+	UTestBase* Holder = NewObject<UTestBase>(Machine, nullptr);
+	UTestBase* First = NewObject<UTestBase>(Machine, nullptr);
+	EXPECT_EQ(Machine.GetObjects().CollectGarbage(), 0);
+	First->MarkPendingKill();
+	EXPECT_EQ(Machine.GetObjects().CollectGarbage(), 1);
+	EXPECT_EQ(Machine.GetObjects().CollectGarbage(), 0);
+	UTestBase* Second = NewObject<UTestBase>(Machine, nullptr);
+	Holder->Friends = {Second, Holder};
+	Second->MarkPendingKill();
+	EXPECT_EQ(Machine.GetObjects().CollectGarbage(), 1);
+	EXPECT_EQ(Holder->Friends, (TArray<UTestBase*>{nullptr, Holder}));
+	EXPECT_EQ(Machine.GetObjects().Num(), 1);
+}
+
 TEST(Reflection, DelegatesBindReflectedFunctionsByName)
 {
 	FMachine Machine("test");
