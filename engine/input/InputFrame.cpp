@@ -18,12 +18,20 @@ APlayerController* FindLocalPlayerController(const UWorld& World)
 
 void RunLocalPlayerInput(UWorld& World, float DeltaSeconds)
 {
-	// A copy: handlers may spawn or destroy actors.
-	const TArray<AActor*> Actors = World.GetActors();
-	for (AActor* Actor : Actors)
+	// Only the few local controllers are kept, not a copy of every actor: handlers may spawn or destroy actors, so
+	// each one is checked again just before it runs.
+	TArray<APlayerController*> Locals;
+	for (AActor* Actor : World.GetActors())
 	{
 		if (APlayerController* Controller = Cast<APlayerController>(Actor);
 			IsValid(Controller) && Controller->IsLocalController())
+		{
+			Locals.Add(Controller);
+		}
+	}
+	for (APlayerController* Controller : Locals)
+	{
+		if (IsValid(Controller) && Controller->IsLocalController())
 		{
 			Controller->TickPlayerInput(DeltaSeconds);
 		}
