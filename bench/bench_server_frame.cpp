@@ -96,7 +96,10 @@ BENCHMARK(BM_QuietMapBandwidth)->Iterations(120)->Unit(benchmark::kMillisecond);
 size_t HeapInUse()
 {
 	malloc_trim(0);
-	return mallinfo2().uordblks;
+	// Blocks above the mmap threshold (large buffers and arrays) are not in uordblks: without hblkhd they would be
+	// left out of the share.
+	const struct mallinfo2 Info = mallinfo2();
+	return Info.uordblks + Info.hblkhd;
 }
 
 // The client's own memory is taken out by destroying it before the host has heard that it left: what is then
