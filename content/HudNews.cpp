@@ -35,7 +35,9 @@ std::vector<FString> FHudNews::Update(const AMousePlayerController& Player)
 			}
 		}
 	}
-	for (const auto& [Name, Seen] : bStarted ? Now : std::map<std::string, FSeen>())
+	// Both sides named, so the condition picks one without copying the map each frame.
+	const std::map<std::string, FSeen> Nothing;
+	for (const auto& [Name, Seen] : bStarted ? Now : Nothing)
 	{
 		const auto Before = Last.find(Name);
 		if (Before != Last.end() && Before->second.FramesMissing > 0)
