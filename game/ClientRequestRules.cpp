@@ -110,10 +110,6 @@ const FUnitAtPhaseStart* FreeAttackerFor(const FClientRequestRecord& Record, con
 	return nullptr;
 }
 
-bool IsDockingSlot(FName Socket)
-{
-	return Socket == FName("Struct1") || Socket == FName("Struct2") || Socket == FName("Struct3");
-}
 }
 
 const FUnitAtPhaseStart* FClientRequestRecord::Find(const AUnit* Unit) const
@@ -299,7 +295,7 @@ bool MayClientDock(AMousePlayerController& Player, const AUnit& Unit, FName Sock
 			{"the unit has left the planet it stood at when the phase began",
 				[&] { return AtStart->Planet.Get() && AtStart->Planet.Get() == Unit.PlanetOrbiting; }},
 			{"the unit is docked already", [&] { return !Unit.bDocked; }},
-			{"no docking slot of that name", [&] { return IsDockingSlot(Socket); }},
+			{"no docking slot of that name", [&] { return Unit.PlanetOrbiting->Structs.Contains(Socket); }},
 		});
 }
 

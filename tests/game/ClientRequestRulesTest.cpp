@@ -562,6 +562,12 @@ const FForgedCase ForgedCases[] = {
 			T.StepTo(3);
 			return std::function<void()>([Structure] { Structure->Server_DockToPlanet(Struct1); });
 		}},
+	{"DockInASlotThePlanetLacks", "Server_DockToPlanet", "no docking slot of that name",
+		[](auto& T) {
+			AUnit* Structure = Mine(T, ABP_Refinery::StaticClass(), Home);
+			T.StepTo(4);
+			return std::function<void()>([Structure] { Structure->Server_DockToPlanet(FName("Struct4")); });
+		}},
 	{"UndockInPhaseFive", "Server_UndockFromPlanet", "phase 4",
 		[](auto& T) {
 			AUnit* Structure = T.Give(FirstClient, ABP_Refinery::StaticClass(), Home);
