@@ -139,7 +139,8 @@ bool FClientReplicator::ReceiveSpawn(FNetReader& Reader, uint32 ActorId)
 		return true;
 	}
 	std::vector<const FProperty*> Changed;
-	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed) && ApplyEarlyUpdates(*Actor, ActorId, Changed);
+	const bool bValuesOk =
+		ApplyValues(*Actor, ActorId, Block, Sequence, Changed) && ApplyEarlyUpdates(*Actor, ActorId, Changed);
 	RaiseNotifies(*Actor, Changed);
 	Actor->DispatchBeginPlay();
 	NoteArrival(ActorId);
@@ -156,15 +157,12 @@ bool FClientReplicator::ApplyEarlyUpdates(AActor& Actor, uint32 ActorId, std::ve
 	std::vector<FEarlyUpdate> Updates = std::move(Found->second);
 	Early.erase(Found);
 	NumEarly -= Updates.size();
-	const uint32 MessageSequence = Sequence;
 	bool bOk = true;
 	for (const FEarlyUpdate& Update : Updates)
 	{
-		Sequence = Update.Sequence;
 		bOk = bOk && NetProtocol::SplitProperties(Update.Body, Layouts.Get(Actor), Block) &&
-			ApplyValues(Actor, ActorId, Block, OutChanged);
+			ApplyValues(Actor, ActorId, Block, Update.Sequence, OutChanged);
 	}
-	Sequence = MessageSequence;
 	return bOk;
 }
 
@@ -250,7 +248,7 @@ bool FClientReplicator::ReceiveUpdate(uint32 ActorId, std::span<const uint8> Bod
 		return false;
 	}
 	std::vector<const FProperty*> Changed;
-	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Changed);
+	const bool bValuesOk = ApplyValues(*Actor, ActorId, Block, Sequence, Changed);
 	RaiseNotifies(*Actor, Changed);
 	return bValuesOk;
 }
@@ -289,8 +287,8 @@ bool FClientReplicator::MustOutliveReplication(const AActor& Actor) const
 	return &Actor == OwnController.Get() || (World && static_cast<const AActor*>(World->GetGameState()) == &Actor);
 }
 
-bool FClientReplicator::ApplyValues(
-	AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Values, std::vector<const FProperty*>& OutChanged)
+bool FClientReplicator::ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Values,
+	uint32 MessageSequence, std::vector<const FProperty*>& OutChanged)
 {
 	const std::vector<const FProperty*>& Layout = Layouts.Get(Actor);
 	for (const NetProtocol::FPropertyBlock::FEntry& Entry : Values.Entries)
@@ -303,7 +301,7 @@ bool FClientReplicator::ApplyValues(
 		}
 		const FProperty& Property = *Layout[Entry.Index];
 		const std::span<const uint8> Bytes = Values.BytesOf(Entry);
-		if (IsStale(ActorId, Entry.Index, Layout.size()))
+		if (IsStale(ActorId, Entry.Index, Layout.size(), MessageSequence))
 		{
 			continue;
 		}
@@ -336,18 +334,18 @@ bool FClientReplicator::ApplyValues(
 	return true;
 }
 
-bool FClientReplicator::IsStale(uint32 ActorId, uint32 Index, size_t NumProperties)
+bool FClientReplicator::IsStale(uint32 ActorId, uint32 Index, size_t NumProperties, uint32 MessageSequence)
 {
 	std::vector<uint32>& Stamp = Stamps[ActorId];
 	if (Stamp.size() < NumProperties)
 	{
 		Stamp.resize(NumProperties, 0);
 	}
-	if (Stamp[Index] > Sequence)
+	if (Stamp[Index] > MessageSequence)
 	{
 		return true;
 	}
-	Stamp[Index] = Sequence;
+	Stamp[Index] = MessageSequence;
 	return false;
 }
 

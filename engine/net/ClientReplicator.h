@@ -66,14 +66,15 @@ private:
 	bool ReceiveUpdates(FNetReader& Reader);
 	void KeepEarly(uint32 ActorId, std::span<const uint8> Body);
 	bool ApplyEarlyUpdates(AActor& Actor, uint32 ActorId, std::vector<const FProperty*>& OutChanged);
-	// A value from an older message than the one this copy holds; otherwise the message's number is noted.
-	bool IsStale(uint32 ActorId, uint32 Index, size_t NumProperties);
+	// A value from an older message (MessageSequence) than the one this copy holds; otherwise that number is noted.
+	bool IsStale(uint32 ActorId, uint32 Index, size_t NumProperties, uint32 MessageSequence);
 	bool ReceiveUpdate(uint32 ActorId, std::span<const uint8> Body);
 	void ReceiveDestroy(uint32 ActorId);
 	bool MustOutliveReplication(const AActor& Actor) const;
 	AActor* SpawnCopy(UClass& Class, const NetProtocol::FSpawnHeader& Header, uint32 ActorId);
-	// False when a value is malformed; the values before it stay applied.
-	bool ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Block,
+	// Values of the message numbered MessageSequence. False when a value is malformed; the values before it stay
+	// applied.
+	bool ApplyValues(AActor& Actor, uint32 ActorId, const NetProtocol::FPropertyBlock& Block, uint32 MessageSequence,
 		std::vector<const FProperty*>& OutChanged);
 	// Reads one value into the actor; false (value unchanged) when malformed.
 	bool ReadValue(AActor& Actor, const FProperty& Property, std::span<const uint8> Bytes);
