@@ -7,17 +7,16 @@
 FObjectStore::~FObjectStore()
 {
 	// Free in reverse order of creation, so outers outlive what they made.
-	while (!Order.empty())
+	while (!Entries.empty())
 	{
-		Order.pop_back();
+		Entries.pop_back();
 	}
 }
 
 uint64 FObjectStore::Adopt(UObject* Object)
 {
 	const uint64 Serial = NextSerial++;
-	Order.emplace_back(Object);
-	Serials[Object] = Serial;
+	Entries.push_back(FEntry{std::unique_ptr<UObject>(Object), Serial});
 	if (Object->IsPendingKill())
 	{
 		bAnyMarked = true;
@@ -27,8 +26,9 @@ uint64 FObjectStore::Adopt(UObject* Object)
 
 bool FObjectStore::IsAlive(const UObject* Object, uint64 Serial) const
 {
-	const auto It = Serials.find(Object);
-	return It != Serials.end() && It->second == Serial;
+	const auto It = std::lower_bound(Entries.begin(), Entries.end(), Serial,
+		[](const FEntry& Entry, uint64 Wanted) { return Entry.Serial < Wanted; });
+	return It != Entries.end() && It->Serial == Serial && Object && It->Object.get() == Object;
 }
 
 void FObjectStore::ClearReferencesToDead(UObject* Object) const
@@ -50,31 +50,31 @@ int32 FObjectStore::CollectGarbage()
 		return 0;
 	}
 	bAnyMarked = false;
-	const bool bAnyDead =
-		std::any_of(Order.begin(), Order.end(), [](const auto& O) { return O && O->IsPendingKill(); });
+	const bool bAnyDead = std::any_of(
+		Entries.begin(), Entries.end(), [](const FEntry& E) { return E.Object && E.Object->IsPendingKill(); });
 	if (!bAnyDead)
 	{
 		return 0;
 	}
-	for (const auto& Object : Order)
+	for (const FEntry& Entry : Entries)
 	{
-		if (Object && !Object->IsPendingKill())
+		if (Entry.Object && !Entry.Object->IsPendingKill())
 		{
-			ClearReferencesToDead(Object.get());
+			ClearReferencesToDead(Entry.Object.get());
 		}
 	}
-	int32 Freed = 0;
+	// The dead leave the list before any of them is freed: a destructor that asks after another object finds the
+	// list whole and in order.
 	std::vector<std::unique_ptr<UObject>> Dead;
-	for (auto& Object : Order)
+	for (FEntry& Entry : Entries)
 	{
-		if (Object && Object->IsPendingKill())
+		if (Entry.Object && Entry.Object->IsPendingKill())
 		{
-			Serials.erase(Object.get());
-			Dead.push_back(std::move(Object));
-			++Freed;
+			Dead.push_back(std::move(Entry.Object));
 		}
 	}
-	std::erase_if(Order, [](const auto& O) { return !O; });
+	std::erase_if(Entries, [](const FEntry& E) { return !E.Object; });
+	const int32 Freed = static_cast<int32>(Dead.size());
 	Dead.clear();
 	return Freed;
 }

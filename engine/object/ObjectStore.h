@@ -3,7 +3,6 @@
 #include "engine/core/CoreTypes.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class UObject;
@@ -21,7 +20,7 @@ public:
 	// Takes ownership of the object and of its default subobjects; returns the serial number given to it.
 	uint64 Adopt(UObject* Object);
 	bool IsAlive(const UObject* Object, uint64 Serial) const;
-	int32 Num() const { return static_cast<int32>(Order.size()); }
+	int32 Num() const { return static_cast<int32>(Entries.size()); }
 
 	// Clears references to objects marked pending kill and frees them. Returns how many were freed.
 	int32 CollectGarbage();
@@ -31,20 +30,26 @@ public:
 	template <class TFunc>
 	void ForEachObject(TFunc&& Func) const
 	{
-		for (const auto& Entry : Order)
+		for (const FEntry& Entry : Entries)
 		{
-			if (Entry)
+			if (Entry.Object)
 			{
-				Func(Entry.get());
+				Func(Entry.Object.get());
 			}
 		}
 	}
 
 private:
+	struct FEntry
+	{
+		std::unique_ptr<UObject> Object;
+		uint64 Serial = 0;
+	};
+
 	void ClearReferencesToDead(UObject* Object) const;
 
 	uint64 NextSerial = 1;
 	bool bAnyMarked = false;
-	std::vector<std::unique_ptr<UObject>> Order;
-	std::unordered_map<const UObject*, uint64> Serials;
+	// In order of creation, which is ascending serial order: a serial is found by bisection, with no map beside it.
+	std::vector<FEntry> Entries;
 };
