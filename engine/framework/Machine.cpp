@@ -46,10 +46,9 @@ void FMachine::DropNetDriver()
 	NetDriver.reset();
 }
 
-FName FMachine::MakeUniqueObjectName(const UClass* Class)
+int32 FMachine::NextObjectNumber(const UClass* Class)
 {
-	const int32 Number = NameCounters[Class]++;
-	return FName(*(Class->GetName() + "_" + FString::FromInt(Number)));
+	return NameCounters[Class]++;
 }
 
 void FMachine::Start()

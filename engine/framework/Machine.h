@@ -87,8 +87,8 @@ public:
 	// Network driver use: a client left; logs him out.
 	void LogoutRemotePlayer(APlayerController* Controller);
 
-	// "PlayerController_3": the class name and a count per class, as the engine names new objects.
-	FName MakeUniqueObjectName(const UClass* Class);
+	// The count per class that names new objects after their class: "PlayerController_3" (UObject::GetName).
+	int32 NextObjectNumber(const UClass* Class);
 
 private:
 	void DoPendingTravel();

@@ -75,10 +75,27 @@ FEngineLog& UObject::GetLog() const
 	return OrphanLog;
 }
 
-void UObject::InitializeObject(UClass* InClass, FName InName, UObject* InOuter, FMachine* InMachine, uint64 InSerial)
+FString UObject::GetName() const
+{
+	if (NameNumber < 0 || !Name.IsNone() || !Class)
+	{
+		return Name.ToString();
+	}
+	return Class->GetName() + "_" + FString::FromInt(NameNumber);
+}
+
+FName UObject::InternGeneratedName() const
+{
+	Name = FName(GetName());
+	return Name;
+}
+
+void UObject::InitializeObject(
+	UClass* InClass, FName InName, UObject* InOuter, FMachine* InMachine, uint64 InSerial, int32 InNameNumber)
 {
 	Class = InClass;
 	Name = InName;
+	NameNumber = InName.IsNone() ? InNameNumber : -1;
 	Outer = InOuter;
 	Machine = InMachine;
 	Serial = InSerial;

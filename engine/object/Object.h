@@ -46,8 +46,8 @@ public:
 	virtual ~UObject();
 
 	UClass* GetClass() const { return Class; }
-	FName GetFName() const { return Name; }
-	FString GetName() const { return Name.ToString(); }
+	FName GetFName() const { return NameNumber < 0 || !Name.IsNone() ? Name : InternGeneratedName(); }
+	FString GetName() const;
 	UObject* GetOuter() const { return Outer; }
 	FMachine* GetMachine() const { return Machine; }
 	uint64 GetSerialNumber() const { return Serial; }
@@ -83,8 +83,10 @@ public:
 
 	FEngineLog& GetLog() const;
 
-	// Engine bookkeeping, set when the machine takes the object in.
-	void InitializeObject(UClass* InClass, FName InName, UObject* InOuter, FMachine* InMachine, uint64 InSerial);
+	// Engine bookkeeping, set when the machine takes the object in. Without a name (None) the object is called after
+	// its class and NameNumber, "PlayerController_3".
+	void InitializeObject(
+		UClass* InClass, FName InName, UObject* InOuter, FMachine* InMachine, uint64 InSerial, int32 InNameNumber = -1);
 	const TArray<UObject*>& GetDefaultSubobjects() const { return DefaultSubobjects; }
 
 protected:
@@ -99,9 +101,13 @@ protected:
 private:
 	// Runs the body after its validation; a refused validation is reported and runs nothing.
 	void ExecuteFunction(UFunction* Function, void* Parms);
+	FName InternGeneratedName() const;
 
 	UClass* Class = nullptr;
-	FName Name;
+	// A name made from the class and NameNumber is interned only once someone asks for it as a name: most objects
+	// never are, and a level of thousands of actors would otherwise intern as many names.
+	mutable FName Name;
+	int32 NameNumber = -1;
 	UObject* Outer = nullptr;
 	FMachine* Machine = nullptr;
 	uint64 Serial = 0;

@@ -160,6 +160,62 @@ TEST(Reflection, ACollectionAfterAnEmptyOneStillFreesWhatWasDestroyedSince)
 	EXPECT_EQ(Machine.GetObjects().Num(), 1);
 }
 
+TEST(Reflection, WeakReferencesTellTheLivingFromTheCollectedAcrossCollections)
+{
+	FMachine Machine("test");
+	std::vector<UTestBase*> Objects;
+	std::vector<TWeakObjectPtr<UTestBase>> Weak;
+	for (int32 Index = 0; Index < 9; ++Index)
+	{
+		Objects.push_back(NewObject<UTestBase>(Machine, nullptr));
+		Weak.emplace_back(Objects.back());
+	}
+	// Collected in two rounds, with objects made in between that may take the freed addresses.
+	for (const int32 Index : {0, 3, 8})
+	{
+		Objects[size_t(Index)]->MarkPendingKill();
+	}
+	EXPECT_EQ(Machine.GetObjects().CollectGarbage(), 3);
+	UTestBase* Later = NewObject<UTestBase>(Machine, nullptr);
+	const TWeakObjectPtr<UTestBase> WeakLater(Later);
+	Objects[4]->MarkPendingKill();
+	EXPECT_EQ(Machine.GetObjects().CollectGarbage(), 1);
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		NewObject<UTestBase>(Machine, nullptr);
+	}
+	for (int32 Index = 0; Index < 9; ++Index)
+	{
+		const bool bCollected = Index == 0 || Index == 3 || Index == 4 || Index == 8;
+		EXPECT_EQ(Weak[size_t(Index)].Get(), bCollected ? nullptr : Objects[size_t(Index)]) << Index;
+	}
+	EXPECT_EQ(WeakLater.Get(), Later);
+}
+
+TEST(Reflection, ObjectsMadeWithoutANameAreCalledAfterTheirClassWithACountPerMachine)
+{
+	FMachine First("first");
+	FMachine Second("second");
+	UTestBase* A = NewObject<UTestBase>(First, nullptr);
+	UTestBase* B = NewObject<UTestBase>(First, nullptr);
+	UTestBase* C = NewObject<UTestBase>(First, nullptr, UTestContent::StaticClass());
+	UTestBase* Named = NewObject<UTestBase>(First, nullptr, UTestBase::StaticClass(), FName("Keeper"));
+	UTestBase* D = NewObject<UTestBase>(First, nullptr);
+	UTestBase* Other = NewObject<UTestBase>(Second, nullptr);
+	const FString Base = UTestBase::StaticClass()->GetName();
+	EXPECT_EQ(A->GetName(), Base + "_0");
+	EXPECT_EQ(B->GetName(), Base + "_1");
+	EXPECT_EQ(C->GetName(), UTestContent::StaticClass()->GetName() + "_0");
+	EXPECT_EQ(Named->GetName(), "Keeper");
+	EXPECT_EQ(D->GetName(), Base + "_2");
+	EXPECT_EQ(Other->GetName(), Base + "_0");
+	// The name as a name and as text agree, asked in either order.
+	EXPECT_EQ(B->GetFName(), FName(Base + "_1"));
+	EXPECT_EQ(B->GetName(), Base + "_1");
+	EXPECT_EQ(Named->GetFName(), FName("Keeper"));
+	EXPECT_EQ(FName(D->GetName()), D->GetFName());
+}
+
 TEST(Reflection, DelegatesBindReflectedFunctionsByName)
 {
 	FMachine Machine("test");
