@@ -1,7 +1,6 @@
 #include "game/JsonParser.h"
 
 #include "engine/files/FileHelper.h"
-#include "engine/files/Json.h"
 #include "engine/files/JsonObjectConverter.h"
 #include "engine/files/Paths.h"
 #include "engine/framework/GameplayStatics.h"
@@ -54,13 +53,9 @@ void AJsonParser::BeginPlay()
 	FString JsonString;
 	FFileHelper::LoadFileToString(JsonString, *GetLevelFilePath());
 
-	TSharedPtr<FJsonObject> JsonObject;
-	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(JsonString), JsonObject))
-	{
-		return;
-	}
+	// Text that is not one JSON object fails the conversion as a whole, as does a member that does not fit.
 	FMain Main;
-	if (!FJsonObjectConverter::JsonObjectToUStruct(JsonObject, &Main))
+	if (!FJsonObjectConverter::JsonObjectStringToUStruct(JsonString, &Main))
 	{
 		return;
 	}

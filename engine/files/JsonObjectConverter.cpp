@@ -2,6 +2,7 @@
 
 #include "engine/core/LogContext.h"
 #include "engine/files/JsonPropertyReader.h"
+#include "engine/files/JsonStreamReader.h"
 #include "engine/object/Struct.h"
 
 namespace
@@ -29,11 +30,34 @@ bool FillRecord(const FJsonObject& JsonObject, const UScriptStruct* Struct, void
 	Struct->CopyValue(OutStruct, Scratch.get());
 	return true;
 }
+
+// The quick way, with no document built; false, with nothing changed and nothing said, whenever it is not certain.
+bool FillRecordFromText(
+	const FString& JsonString, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags, int64 SkipFlags)
+{
+	if (!Struct || !OutStruct || !Struct->New || !Struct->CopyValue)
+	{
+		return false;
+	}
+	const std::shared_ptr<void> Scratch = Struct->New();
+	Struct->CopyValue(Scratch.get(), OutStruct);
+	if (!FJsonStreamReader(CheckFlags, SkipFlags).TryRead(JsonString.ToStdString(), *Struct, Scratch.get()))
+	{
+		return false;
+	}
+	Struct->CopyValue(OutStruct, Scratch.get());
+	return true;
+}
 }
 
 bool FJsonObjectConverter::JsonObjectStringToUStruct(
 	const FString& JsonString, const UScriptStruct* Struct, void* OutStruct, int64 CheckFlags, int64 SkipFlags)
 {
+	if (FillRecordFromText(JsonString, Struct, OutStruct, CheckFlags, SkipFlags))
+	{
+		return true;
+	}
+	// Anything the text's straight reading refused goes through the document, which says what is wrong.
 	FEngineLog& Log = FLogContext::Current();
 	const std::string Origin = Log.FileOfText(JsonString.ToStdString());
 	TSharedPtr<FJsonObject> JsonObject;

@@ -32,9 +32,10 @@ public:
 	bool ReadValue(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path);
 	// Which field failed and why.
 	const FString& GetError() const { return Error; }
+	// Whether the flags let the field be filled at all.
+	bool ShouldRead(const FProperty& Property) const;
 
 private:
-	bool ShouldRead(const FProperty& Property) const;
 	bool ReadScalar(const nlohmann::json& Value, const FPropertyType& Type, void* Destination, const FJsonPath& Path);
 	template <class T>
 	bool ReadIntegerAs(const nlohmann::json& Value, void* Destination, const FJsonPath& Path);

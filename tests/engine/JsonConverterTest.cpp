@@ -2,6 +2,7 @@
 #include "engine/files/Json.h"
 #include "engine/files/JsonNesting.h"
 #include "engine/files/JsonObjectConverter.h"
+#include "engine/files/JsonStreamReader.h"
 #include "engine/object/Enum.h"
 #include "engine/object/StructBuilder.h"
 
@@ -394,6 +395,59 @@ TEST_F(JsonConverter, CheckAndSkipFlagsChooseWhichFieldsAreFilled)
 	EXPECT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(
 		FString(R"({"EditorOnly":5,"Count":2})"), &Tolerant, 0, CPF_Transient));
 	EXPECT_EQ(Tolerant.Count, 2);
+}
+
+struct FStraightCase
+{
+	const char* Name;
+	std::string Json;
+	bool bStraight; // read without a document
+};
+
+// Reading the text straight fills exactly what reading it through the document fills, or leaves it to the document.
+TEST_F(JsonConverter, TheStraightReadingAgreesWithTheDocumentOrStepsAside)
+{
+	const FStraightCase Cases[] = {
+		{"every kind of field",
+			R"({"bEnabled":true,"Count":-12,"Level":255,"Label":"L","Tag":"Dock","Climate":"Climate_Frozen",
+			   "Offset":{"X":1,"Z":-2.5,"W":[1]},"Route":{"PlanetTwo":"B","Extra":{"a":[{}]}},"Numbers":[4,null,6]})",
+			true},
+		{"unknown members of every shape", R"({"A":[[{}],{"b":null}],"Label":"x","B":{"Route":{"PlanetOne":5}}})",
+			true},
+		{"nulls keep what was there", R"({"Label":null,"Route":null,"Numbers":[null],"Offset":{"Y":null}})", true},
+		{"a skipped field of the wrong type", R"({"EditorOnly":5,"Count":2})", true},
+		{"an unknown member named twice", R"({"Other":1,"Other":"x","Count":3})", true},
+		{"nesting at the limit", "{\"Deep\":" + Nested(MaxJsonNestingDepth - 1, "[", "]") + "}", true},
+		{"a field named twice", R"({"Count":1,"Count":2})", false},
+		{"a field named twice, the last one null", R"({"Label":"x","Label":null})", false},
+		{"a record named twice", R"({"Route":{"PlanetOne":"A"},"Route":{"PlanetTwo":"B"}})", false},
+		{"a component named twice", R"({"Offset":{"X":1,"X":2}})", false},
+		{"a field of the wrong type", R"({"Count":"3"})", false},
+		{"a root that is an array", "[]", false},
+		{"text that breaks off", R"({"Count":3)", false},
+		{"nesting past the limit", "{\"Deep\":" + Nested(MaxJsonNestingDepth, "[", "]") + "}", false},
+	};
+	const UScriptStruct* Struct = FJsonTestSettings::StaticStruct();
+	FJsonTestSettings Before;
+	Before.Label = "before";
+	Before.Numbers = {9};
+	Before.Route.PlanetOne = FText::FromString("old");
+	for (const FStraightCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FJsonTestSettings Straight = Before;
+		const bool bStraight = FJsonStreamReader(0, CPF_Transient).TryRead(Case.Json, *Struct, &Straight);
+		EXPECT_EQ(bStraight, Case.bStraight);
+		FJsonTestSettings ThroughDocument = Before;
+		TSharedPtr<FJsonObject> Object;
+		const bool bDocument = FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Case.Json)), Object) &&
+			FJsonObjectConverter::JsonObjectToUStruct(*Object, Struct, &ThroughDocument, 0, CPF_Transient);
+		if (bStraight)
+		{
+			EXPECT_TRUE(bDocument) << LogLines();
+			EXPECT_TRUE(PropertyTypeOf<FJsonTestSettings>()->Identical(&Straight, &ThroughDocument));
+		}
+	}
 }
 
 TEST_F(JsonConverter, ParsedObjectsConvertAndAnswerTypedQueries)
