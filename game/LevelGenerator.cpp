@@ -9,13 +9,14 @@
 
 FHyperrouteLink FHyperrouteLink::Parse(const FString& Text)
 {
-	FString First;
-	FString Second;
-	if (!Text.Split(FString(":"), &First, &Second))
+	// Read in place: a number stops at the first character that is not a digit, the colon at the latest, so each
+	// part reads as it would on its own.
+	const size_t Colon = Text.ToStdString().find(':');
+	if (Colon == std::string::npos)
 	{
 		return FHyperrouteLink{};
 	}
-	return FHyperrouteLink{_wtoi(*First), _wtoi(*Second)};
+	return FHyperrouteLink{_wtoi(*Text), _wtoi(*Text + Colon + 1)};
 }
 
 void FLevelGenerator::Generate()

@@ -62,6 +62,9 @@ TEST(HyperrouteLinkText, ReadsEachSideAsTheCRuntimeWould)
 		{"", 0, 0},
 		{"x:y", 0, 0},
 		{":5", 0, 5},
+		{" :5", 0, 5},
+		{"-:7", 0, 7},
+		{"1 :2", 1, 2},
 		{"99999999999:2", 2147483647, 2},
 	};
 	for (const FCase& Case : Cases)
