@@ -22,16 +22,12 @@ const UObject* UClass::GetDefaultObject() const
 	return DefaultObject.get();
 }
 
-bool UClass::IsChildOf(const UClass* Base) const
+void UClass::SetSuperClass(UClass* Super)
 {
-	for (const UClass* C = this; C; C = C->GetSuperClass())
-	{
-		if (C == Base)
-		{
-			return true;
-		}
-	}
-	return false;
+	SuperStruct = Super;
+	Lineage = Super ? Super->Lineage : std::vector<const UClass*>{};
+	Lineage.push_back(this);
+	Depth = Lineage.size() - 1;
 }
 
 UFunction* UClass::FindFunctionByName(FName FunctionName) const

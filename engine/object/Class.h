@@ -19,7 +19,11 @@ public:
 	~UClass() override;
 
 	UClass* GetSuperClass() const { return static_cast<UClass*>(SuperStruct); }
-	bool IsChildOf(const UClass* Base) const;
+	// Casts ask this for every actor of every frame, so it is one lookup in the chain of bases, not a walk up it.
+	bool IsChildOf(const UClass* Base) const
+	{
+		return Base && Base->Depth < Lineage.size() && Lineage[Base->Depth] == Base;
+	}
 	template <class T>
 	bool IsChildOf() const
 	{
@@ -46,14 +50,17 @@ public:
 		return IsChildOf(T::StaticClass()) ? static_cast<const T*>(GetDefaultObject()) : nullptr;
 	}
 
-	// Written by the class builder only.
-	void SetSuperClass(UClass* Super) { SuperStruct = Super; }
+	// Written by the class builder only, once the base is complete.
+	void SetSuperClass(UClass* Super);
 	uint32 ClassFlags = CLASS_Native;
 	FName ConfigName;
 	FFactory Factory;
 	UFunction* AddFunction(std::unique_ptr<UFunction> Function);
 
 private:
+	// The root class first, this class last; Depth is this class's place in it.
+	std::vector<const UClass*> Lineage{this};
+	size_t Depth = 0;
 	std::vector<std::unique_ptr<UFunction>> Functions;
 	mutable std::once_flag DefaultObjectOnce;
 	mutable std::unique_ptr<UObject> DefaultObject;

@@ -1,3 +1,4 @@
+#include "engine/actor/Actor.h"
 #include "engine/framework/Machine.h"
 #include "engine/net/NetObjectMap.h"
 #include "engine/object/ClassBuilder.h"
@@ -78,6 +79,32 @@ TEST(Reflection, ClassNamesFlagsAndPropertiesInDeclarationOrder)
 	EXPECT_EQ(Names, (std::vector<FString>{"Count", "Speed", "Mode", "Friends"}));
 	EXPECT_TRUE(Class->FindPropertyByName(FName("Count"))->HasAnyFlags(CPF_Net));
 	EXPECT_EQ(Class->FindPropertyByName(FName("Friends"))->GetKind(), EPropertyKind::Array);
+}
+
+TEST(Reflection, AClassIsAChildOfItsBasesOnly)
+{
+	struct FCase
+	{
+		const UClass* Class;
+		const UClass* Base;
+		bool bChild;
+	};
+	const FCase Cases[] = {
+		{UTestContent::StaticClass(), UTestContent::StaticClass(), true},
+		{UTestContent::StaticClass(), UTestBase::StaticClass(), true},
+		{UTestContent::StaticClass(), UObject::StaticClass(), true},
+		{UObject::StaticClass(), UObject::StaticClass(), true},
+		{UTestBase::StaticClass(), UTestContent::StaticClass(), false},
+		{UObject::StaticClass(), UTestBase::StaticClass(), false},
+		// A base at the same depth on another branch.
+		{UTestContent::StaticClass(), AActor::StaticClass(), false},
+		{UTestContent::StaticClass(), nullptr, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Case.Class->IsChildOf(Case.Base), Case.bChild)
+			<< *Case.Class->GetName() << " of " << (Case.Base ? *Case.Base->GetName() : "null");
+	}
 }
 
 TEST(Reflection, EnumeratorsAreQualifiedByTheirEnumeration)
