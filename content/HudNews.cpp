@@ -44,19 +44,20 @@ std::vector<FString> FHudNews::Update(const AMousePlayerController& Player)
 		{
 			continue;
 		}
-		const FString Who = HudText::DescribeUnit(*Seen.Unit.Get());
+		// Described only when there is news of it: the HUD runs every frame over every unit in sight.
+		const auto Who = [&Seen] { return HudText::DescribeUnit(*Seen.Unit.Get()); };
 		if (Before == Last.end())
 		{
-			News.push_back(Seen.Owner == Own ? "new unit: " + Who + FString::Printf(" at planet %d", Seen.Planet)
-											 : "in sight: " + Who + FString::Printf(" at planet %d", Seen.Planet));
+			News.push_back(Seen.Owner == Own ? "new unit: " + Who() + FString::Printf(" at planet %d", Seen.Planet)
+											 : "in sight: " + Who() + FString::Printf(" at planet %d", Seen.Planet));
 		}
 		else if (Before->second.Owner != Seen.Owner)
 		{
-			News.push_back("taken over: " + Who + FString::Printf(" (was player %d's)", Before->second.Owner));
+			News.push_back("taken over: " + Who() + FString::Printf(" (was player %d's)", Before->second.Owner));
 		}
 		else if (!Seen.bTravelling && (Before->second.bTravelling || Before->second.Planet != Seen.Planet))
 		{
-			News.push_back(Who + FString::Printf(" arrived at planet %d", Seen.Planet));
+			News.push_back(Who() + FString::Printf(" arrived at planet %d", Seen.Planet));
 		}
 	}
 	for (const auto& [Name, Seen] : Last)

@@ -1,10 +1,11 @@
 #include "engine/core/Name.h"
 
+#include <atomic>
+#include <bit>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace
 {
@@ -15,11 +16,73 @@ struct FTextHash
 	size_t operator()(std::string_view Text) const noexcept { return std::hash<std::string_view>()(Text); }
 };
 
+// The texts, in blocks that never move once made: a name's text is read without the lock (replication and the HUD
+// read names every frame), while another thread may be adding names. Block K holds 2^(K + FirstBlockBits) texts.
+class FNameTexts
+{
+public:
+	~FNameTexts()
+	{
+		for (std::atomic<FString*>& Block : Blocks)
+		{
+			delete[] Block.load(std::memory_order_relaxed);
+		}
+	}
+
+	// Only for an index the pool has handed out.
+	const FString& operator[](uint32 Index) const
+	{
+		const FSlot Slot = SlotOf(Index);
+		return Blocks[Slot.Block].load(std::memory_order_acquire)[Slot.Offset];
+	}
+
+	// Under the pool's lock.
+	const FString& Add(uint32 Index, std::string_view Text)
+	{
+		const FSlot Slot = SlotOf(Index);
+		FString* Block = Blocks[Slot.Block].load(std::memory_order_relaxed);
+		if (!Block)
+		{
+			Block = new FString[size_t{1} << (Slot.Block + FirstBlockBits)];
+			Blocks[Slot.Block].store(Block, std::memory_order_release);
+		}
+		Block[Slot.Offset] = FString(Text);
+		return Block[Slot.Offset];
+	}
+
+private:
+	static constexpr uint32 FirstBlockBits = 10;
+
+	struct FSlot
+	{
+		uint32 Block;
+		uint64 Offset;
+	};
+
+	static FSlot SlotOf(uint32 Index)
+	{
+		const uint64 Shifted = uint64{Index} + (uint64{1} << FirstBlockBits);
+		const uint32 HighBit = static_cast<uint32>(std::bit_width(Shifted)) - 1;
+		return FSlot{HighBit - FirstBlockBits, Shifted - (uint64{1} << HighBit)};
+	}
+
+	// Enough blocks for every uint32 index.
+	std::atomic<FString*> Blocks[33 - FirstBlockBits] = {};
+};
+
 struct FNamePool
 {
 	std::mutex Lock;
-	std::vector<std::string> Texts{"None"};
-	std::unordered_map<std::string, uint32, FTextHash, std::equal_to<>> Indices{{"None", 0}, {"", 0}};
+	FNameTexts Texts;
+	uint32 Count = 0;
+	// Keys view the texts, which never move.
+	std::unordered_map<std::string_view, uint32, FTextHash, std::equal_to<>> Indices;
+
+	FNamePool()
+	{
+		Indices.emplace(Texts.Add(Count++, "None").ToStdString(), 0);
+		Indices.emplace("", 0);
+	}
 };
 
 FNamePool& Pool()
@@ -43,16 +106,13 @@ FName::FName(const char* Text)
 		Index = Found->second;
 		return;
 	}
-	Index = static_cast<uint32>(P.Texts.size());
-	P.Texts.emplace_back(View);
-	P.Indices.emplace(P.Texts.back(), Index);
+	Index = P.Count++;
+	P.Indices.emplace(P.Texts.Add(Index, View).ToStdString(), Index);
 }
 
-FString FName::ToString() const
+const FString& FName::ToString() const
 {
-	FNamePool& P = Pool();
-	std::lock_guard Guard(P.Lock);
-	return FString(P.Texts[Index]);
+	return Pool().Texts[Index];
 }
 
 FName::FName(const char* Text, EFindName FindType)
@@ -68,7 +128,7 @@ FName::FName(const char* Text, EFindName FindType)
 	}
 	FNamePool& P = Pool();
 	std::lock_guard Guard(P.Lock);
-	if (const auto Found = P.Indices.find(Text); Found != P.Indices.end())
+	if (const auto Found = P.Indices.find(std::string_view(Text)); Found != P.Indices.end())
 	{
 		Index = Found->second;
 	}

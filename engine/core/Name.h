@@ -6,7 +6,8 @@
 
 // An interned name: compares and copies as one integer.
 // The pool behind it only ever grows and maps a text to the same index for every machine of the process, so it
-// carries no per-machine state; it is guarded by a lock because tests may run machines on several threads.
+// carries no per-machine state; adding to it takes a lock because tests may run machines on several threads, while
+// reading a name's text takes none.
 enum EFindName
 {
 	// Only a name the pool holds already; any other text gives None.
@@ -23,7 +24,8 @@ public:
 	FName(const char* Text, EFindName FindType);
 
 	bool IsNone() const { return Index == 0; }
-	FString ToString() const;
+	// The interned text, which lives as long as the process.
+	const FString& ToString() const;
 	uint32 GetIndex() const { return Index; }
 
 	friend bool operator==(FName A, FName B) { return A.Index == B.Index; }
