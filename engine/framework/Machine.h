@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/framework/PlayerControllerList.h"
 #include "engine/math/CrtRandom.h"
 #include "engine/object/ObjectStore.h"
 
@@ -64,6 +65,7 @@ public:
 	UGameInstance* GetGameInstance() const { return GameInstance; }
 	UWorld* GetWorld() const { return World; }
 	UNetDriver* GetNetDriver() const { return NetDriver.get(); }
+	FPlayerControllerList& GetPlayerControllers() { return PlayerControllers; }
 	const std::shared_ptr<const FInputSettings>& GetInputSettings();
 
 	// Creates the engine object and the game instance, runs its initialisation and loads the default map.
@@ -111,4 +113,5 @@ private:
 	bool bPendingTravelIsClient = false;
 	float NetAccumulator = 0.0f;
 	std::shared_ptr<const FInputSettings> InputSettings;
+	FPlayerControllerList PlayerControllers;
 };

@@ -25,6 +25,15 @@ APlayerController::APlayerController()
 	SetReplicates(true);
 }
 
+void APlayerController::PostInitializeComponents()
+{
+	Super::PostInitializeComponents();
+	if (FMachine* Machine = GetMachine())
+	{
+		Machine->GetPlayerControllers().Add(this);
+	}
+}
+
 void APlayerController::SetupInputComponent()
 {
 	if (!InputComponent)

@@ -26,6 +26,7 @@ class APlayerController : public AController
 	DECLARE_CLASS(APlayerController, AController)
 public:
 	APlayerController();
+	void PostInitializeComponents() override;
 
 	// Creates the input component, named "PC_InputComponent0", when the controller has none.
 	virtual void SetupInputComponent();

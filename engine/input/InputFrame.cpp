@@ -1,35 +1,28 @@
 #include "engine/input/InputFrame.h"
 
+#include "engine/framework/Machine.h"
 #include "engine/framework/PlayerController.h"
 #include "engine/world/World.h"
 
+namespace
+{
+TArray<APlayerController*> LocalPlayersOf(const UWorld& World)
+{
+	FMachine* Machine = World.GetMachine();
+	return Machine ? Machine->GetPlayerControllers().LocalPlayersOf(World) : TArray<APlayerController*>();
+}
+}
+
 APlayerController* FindLocalPlayerController(const UWorld& World)
 {
-	for (AActor* Actor : World.GetActors())
-	{
-		if (APlayerController* Controller = Cast<APlayerController>(Actor);
-			IsValid(Controller) && Controller->IsLocalController())
-		{
-			return Controller;
-		}
-	}
-	return nullptr;
+	const TArray<APlayerController*> Locals = LocalPlayersOf(World);
+	return Locals.IsEmpty() ? nullptr : Locals[0];
 }
 
 void RunLocalPlayerInput(UWorld& World, float DeltaSeconds)
 {
-	// Only the few local controllers are kept, not a copy of every actor: handlers may spawn or destroy actors, so
-	// each one is checked again just before it runs.
-	TArray<APlayerController*> Locals;
-	for (AActor* Actor : World.GetActors())
-	{
-		if (APlayerController* Controller = Cast<APlayerController>(Actor);
-			IsValid(Controller) && Controller->IsLocalController())
-		{
-			Locals.Add(Controller);
-		}
-	}
-	for (APlayerController* Controller : Locals)
+	// Handlers may spawn or destroy actors, so each controller is checked again just before it runs.
+	for (APlayerController* Controller : LocalPlayersOf(World))
 	{
 		if (IsValid(Controller) && Controller->IsLocalController())
 		{

@@ -1,5 +1,6 @@
 #include "InputTestWorld.h"
 
+#include "engine/input/InputFrame.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/object/NewObject.h"
 #include "engine/world/World.h"
@@ -190,4 +191,31 @@ TEST(PlayerInputKeys, AFloodOfEventsBetweenFramesIsBounded)
 	}
 	EXPECT_LT(Accepted, 5000);
 	EXPECT_TRUE(Machine.GetLog().Contains("key events in one frame"));
+}
+
+TEST_F(PlayerInput, OnlyTheLocalControllersStillInTheWorldTakeInput)
+{
+	Frame();
+	AInputTestController* First = Controller();
+	auto* Second = Machine.GetWorld()->SpawnActor<AInputTestController>();
+	ASSERT_NE(Second, nullptr);
+	Second->InitInputSystem();
+	Second->PlayerInput->InputKey(FName("M"), IE_Pressed);
+	Second->PlayerInput->InputKey(FName("M"), IE_Released);
+	Frame();
+	EXPECT_THAT(Second->Trace, ElementsAre("pc Move"));
+	EXPECT_EQ(FindLocalPlayerController(*Machine.GetWorld()), First);
+
+	Machine.GetWorld()->DestroyActor(First);
+	Frame();
+	EXPECT_EQ(FindLocalPlayerController(*Machine.GetWorld()), Second);
+
+	// The old world's controllers are gone with it; the new map's own takes the keys.
+	Machine.ServerTravel("/Game/Maps/InputTestMap");
+	Frame();
+	ASSERT_NE(Controller(), nullptr);
+	EXPECT_EQ(FindLocalPlayerController(*Machine.GetWorld()), Controller());
+	Exec("key tap M");
+	Frame();
+	EXPECT_THAT(Controller()->Trace, ElementsAre("pc Move"));
 }
