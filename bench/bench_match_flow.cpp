@@ -2,7 +2,7 @@
 //   BM_PhaseLatencyENet: a listen server and 8 clients over ENet on loopback, each machine running 60 frames a
 //     second in real time; the host ends a phase and "p99_ms" is how long until the last client shows the next.
 //   BM_MatchSpeedUp: a host and 3 clients in this process play 20 rounds, every player ready after 2 seconds of
-//     each phase; "times_real_time" is played time over wall time.
+//     each phase; "times_real_time" is played time over wall time, the median of three matches.
 #include "BenchSession.h"
 #include "engine/net/transport/ENetTransport.h"
 
@@ -154,7 +154,7 @@ void BM_MatchSpeedUp(benchmark::State& State)
 	constexpr int32 Rounds = 20;
 	constexpr int32 PhasesPerRound = 5;
 	constexpr int32 FramesPerPhase = 120;
-	double SpeedUp = 0.0;
+	std::vector<double> SpeedUps;
 	for (auto _ : State)
 	{
 		const auto Start = std::chrono::steady_clock::now();
@@ -186,12 +186,13 @@ void BM_MatchSpeedUp(benchmark::State& State)
 		}
 		const double Wall = Seconds(std::chrono::steady_clock::now() - Start);
 		State.SetIterationTime(Wall);
-		SpeedUp = Frames * FrameSeconds / Wall;
+		SpeedUps.push_back(Frames * FrameSeconds / Wall);
 	}
-	State.counters["times_real_time"] = SpeedUp;
-	State.SetLabel("goal: >= 100x");
+	// The machine is shared, and one match of a few seconds can fall on a busy moment: the middle one of three.
+	State.counters["times_real_time"] = Percentile(SpeedUps, 0.5);
+	State.SetLabel("median of 3 matches; goal: >= 100x");
 }
-BENCHMARK(BM_MatchSpeedUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchSpeedUp)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();
