@@ -3,7 +3,8 @@
 #include "engine/core/String.h"
 #include "engine/object/WeakObjectPtr.h"
 
-#include <map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class AMousePlayerController;
@@ -28,9 +29,16 @@ private:
 		int32 FramesMissing = 0;
 	};
 
+	// By the unit's name, whose text is interned for the life of the process; sorted by that text, which is the
+	// order the news of one frame comes in.
+	using FSeenUnits = std::vector<std::pair<std::string_view, FSeen>>;
+
 	// How long a unit that left the lists is watched before it counts as merely out of sight.
 	static constexpr int32 MissingFramesWatched = 120;
 
-	std::map<std::string, FSeen> Last;
+	static FSeenUnits SeenNow(const AMousePlayerController& Player, int32 Own);
+	static const FSeen* Find(const FSeenUnits& Units, std::string_view Name);
+
+	FSeenUnits Last;
 	bool bStarted = false;
 };
