@@ -55,11 +55,13 @@ FHudNews::FSeenUnits FHudNews::SeenNow(const AMousePlayerController& Player, int
 	return Now;
 }
 
-const FHudNews::FSeen* FHudNews::Find(const FSeenUnits& Units, std::string_view Name)
+const FHudNews::FSeen* FHudNews::FindInOrder(const FSeenUnits& Units, size_t& Cursor, std::string_view Name)
 {
-	const auto Found =
-		std::lower_bound(Units.begin(), Units.end(), std::pair<std::string_view, FSeen>{Name, {}}, FByName());
-	return Found != Units.end() && Found->first == Name ? &Found->second : nullptr;
+	while (Cursor < Units.size() && Units[Cursor].first < Name)
+	{
+		++Cursor;
+	}
+	return Cursor < Units.size() && Units[Cursor].first == Name ? &Units[Cursor].second : nullptr;
 }
 
 std::vector<FString> FHudNews::Update(const AMousePlayerController& Player)
@@ -73,9 +75,10 @@ std::vector<FString> FHudNews::Update(const AMousePlayerController& Player)
 	FSeenUnits Now = SeenNow(Player, Own);
 	// Both sides named, so the condition picks one without copying the units each frame.
 	const FSeenUnits Nothing;
+	size_t InLast = 0;
 	for (const auto& [Name, Seen] : bStarted ? Now : Nothing)
 	{
-		const FSeen* Before = Find(Last, Name);
+		const FSeen* Before = FindInOrder(Last, InLast, Name);
 		if (Before && Before->FramesMissing > 0)
 		{
 			continue;
@@ -97,9 +100,10 @@ std::vector<FString> FHudNews::Update(const AMousePlayerController& Player)
 		}
 	}
 	FSeenUnits StillWatched;
+	size_t InNow = 0;
 	for (const auto& [Name, Seen] : Last)
 	{
-		if (Find(Now, Name))
+		if (FindInOrder(Now, InNow, Name))
 		{
 			continue;
 		}

@@ -37,7 +37,8 @@ private:
 	static constexpr int32 MissingFramesWatched = 120;
 
 	static FSeenUnits SeenNow(const AMousePlayerController& Player, int32 Own);
-	static const FSeen* Find(const FSeenUnits& Units, std::string_view Name);
+	// The entry named Name, searched from Cursor on and leaving it there: the names asked for come in order.
+	static const FSeen* FindInOrder(const FSeenUnits& Units, size_t& Cursor, std::string_view Name);
 
 	FSeenUnits Last;
 	bool bStarted = false;

@@ -1,4 +1,5 @@
-// The HUD's news of one frame: what came into sight, in the order of the units' names, each unit once.
+// The HUD's news of one frame: units coming into sight or destroyed, each once, in the order of their names; a unit
+// that left sight and came back while still watched is no news.
 
 #include "game/GameTestFixture.h"
 
@@ -15,7 +16,7 @@
 
 using ::testing::ElementsAreArray;
 
-TEST(HudNews, UnitsComingIntoSightAreToldOnceEachInTheOrderOfTheirNames)
+TEST(HudNews, EachUnitIsToldOfOnceAFrameInTheOrderOfTheNames)
 {
 	FGameTestSession Session;
 	FMachine& Host = Session.StartHost("/Game/Maps/LevelGeneration");
@@ -52,4 +53,27 @@ TEST(HudNews, UnitsComingIntoSightAreToldOnceEachInTheOrderOfTheirNames)
 	}
 	EXPECT_THAT(Told, ElementsAreArray(Expected));
 	EXPECT_TRUE(News.Update(*Player).empty());
+
+	// One leaves sight and comes back while still watched: no news. Two are destroyed: one line each, in name order.
+	AOrvalis_PlayerState& State = *Player->MyPlayerState;
+	State.DiscoveredUnits.Remove(Strangers[5]);
+	State.VisibleUnits.Remove(Strangers[5]);
+	EXPECT_TRUE(News.Update(*Player).empty());
+	State.VisibleUnits.Add(Strangers[5]);
+	EXPECT_TRUE(News.Update(*Player).empty());
+	const int32 Stranger = Strangers[0]->OwningPlayerID;
+	std::vector<std::string> Destroyed;
+	for (AUnit* Unit : {Strangers[11], Strangers[0]})
+	{
+		Destroyed.push_back(
+			"destroyed: " + Unit->GetName().ToStdString() + " of player " + std::to_string(Stranger) + " at planet -1");
+		Host.GetWorld()->DestroyActor(Unit);
+	}
+	std::sort(Destroyed.begin(), Destroyed.end());
+	Told.clear();
+	for (const FString& Line : News.Update(*Player))
+	{
+		Told.push_back(Line.ToStdString());
+	}
+	EXPECT_THAT(Told, ElementsAreArray(Destroyed));
 }
