@@ -46,7 +46,7 @@ public:
 	using FParmsFactory = std::function<std::shared_ptr<void>()>;
 
 	FName GetFName() const { return Name; }
-	FString GetName() const { return Name.ToString(); }
+	const FString& GetName() const { return Name.ToString(); }
 	uint32 GetFlags() const { return Flags; }
 	bool HasAnyFunctionFlags(uint32 Mask) const { return (Flags & Mask) != 0; }
 	UClass* GetOwnerClass() const { return OwnerClass; }

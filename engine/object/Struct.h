@@ -19,7 +19,7 @@ public:
 	virtual ~UStruct() = default;
 
 	FName GetFName() const { return Name; }
-	FString GetName() const { return Name.ToString(); }
+	const FString& GetName() const { return Name.ToString(); }
 	// The C++ name, with its prefix letter: "AHyperroute" for the class "Hyperroute".
 	const FString& GetCppName() const { return CppName; }
 	const FString& GetPackageName() const { return PackageName; }
