@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 TEST(TArray, AddAppendsEvenWhenPresentAndAddUniqueDoesNot)
@@ -119,6 +120,31 @@ TEST(FName, InternedAndNoneByDefault)
 	EXPECT_NE(FName("Struct1"), FName("struct1"));
 	EXPECT_EQ(FName("Struct2").ToString(), "Struct2");
 	EXPECT_EQ(NAME_None.ToString(), "None");
+}
+
+TEST(FName, TextsStayWhereTheyAreWhileThePoolGrows)
+{
+	const FName First("TextsStayFirst");
+	const FString* FirstText = &First.ToString();
+	// Enough names to fill several of the pool's blocks, added while another thread reads the first one.
+	std::vector<FName> Added;
+	std::thread Reader([&] {
+		for (int32 Read = 0; Read < 20000; ++Read)
+		{
+			ASSERT_EQ(First.ToString(), "TextsStayFirst");
+		}
+	});
+	for (int32 Index = 0; Index < 20000; ++Index)
+	{
+		Added.emplace_back(FString("TextsStay") + FString::FromInt(Index));
+	}
+	Reader.join();
+	EXPECT_EQ(&First.ToString(), FirstText);
+	for (int32 Index = 0; Index < 20000; Index += 997)
+	{
+		EXPECT_EQ(Added[Index].ToString(), FString("TextsStay") + FString::FromInt(Index));
+		EXPECT_EQ(FName(FString("TextsStay") + FString::FromInt(Index)), Added[Index]);
+	}
 }
 
 TEST(FText, CopiesShareTheirDataAndLiteralsAreRead)
