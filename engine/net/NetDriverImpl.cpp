@@ -90,12 +90,13 @@ void FNetDriver::TickDispatch(float DeltaSeconds)
 {
 	Now += DeltaSeconds;
 	Closed.clear();
-	Events.clear();
 	GetTransport().Poll(Events);
 	for (FTransportEvent& Event : Events)
 	{
 		HandleEvent(Event);
 	}
+	// A client handles what arrived at once: its bytes (a join's spawns run to megabytes) are not kept all frame.
+	Events.clear();
 	if (bServer)
 	{
 		ServeClients();
