@@ -12,13 +12,6 @@
 #include <utility>
 #include <vector>
 
-// An actor's replicated properties as serialised: each one's bytes, end to end, and where each ends.
-struct FActorValues
-{
-	std::vector<uint8> Bytes;
-	std::vector<uint32> Ends;
-};
-
 // What one connection lacks of one actor it has: the properties whose current values it has not been sent (or
 // was sent in a message that was lost), and when it was last sent any. An actor is open on the connection while
 // it has an entry.
@@ -43,6 +36,12 @@ public:
 	{
 		if (ActorId >= States.size())
 		{
+			// Ids come one by one: growing by an eighth keeps that cheap without doubling, which would leave up to
+			// half of a large table unused on every connection.
+			if (ActorId >= States.capacity())
+			{
+				States.reserve(ActorId + 1 + ActorId / 8);
+			}
 			States.resize(ActorId + 1);
 		}
 		States[ActorId] = FSentActorState{0, Now, true};

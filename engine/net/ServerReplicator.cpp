@@ -53,67 +53,81 @@ void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>&
 	{
 		return;
 	}
-	Candidates.resize(Connections.size());
-	for (size_t Index = 0; Index < Connections.size(); ++Index)
-	{
-		FReplicationSendState& State = Connections[Index]->GetSendState();
-		State.Allowance = std::min(State.Allowance + BytesPerSecond * DeltaSeconds, BytesPerSecond * MaxSavedSeconds);
-		ExpireInFlight(*Connections[Index]);
-		Candidates[Index].clear();
-	}
+	Flushed.clear();
 	for (AActor* Actor : World.GetActors())
 	{
 		if (IsValid(Actor) && Actor->GetIsReplicated())
 		{
-			FlushActor(*Actor, Map.GetId(Actor), Connections);
+			SerialiseForFlush(*Actor, Connections);
 		}
 	}
-	for (size_t Index = 0; Index < Connections.size(); ++Index)
+	for (UNetConnection* Connection : Connections)
 	{
-		SendUpdates(*Connections[Index], Candidates[Index]);
-		SendBatch(*Connections[Index]);
+		FReplicationSendState& State = Connection->GetSendState();
+		State.Allowance = std::min(State.Allowance + BytesPerSecond * DeltaSeconds, BytesPerSecond * MaxSavedSeconds);
+		ExpireInFlight(*Connection);
+		FlushConnection(*Connection);
 	}
 }
 
-void FServerReplicator::FlushActor(const AActor& Actor, uint32 ActorId, const std::vector<UNetConnection*>& Connections)
+void FServerReplicator::SerialiseForFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections)
 {
-	const bool bAnyRelevant = std::any_of(Connections.begin(), Connections.end(),
-		[&](const UNetConnection* Connection) { return IsRelevant(Actor, *Connection); });
-	// Left unserialised, its values stay those every connection is measured against.
-	if (!bAnyRelevant)
+	const uint32 ActorId = Map.GetId(&Actor);
+	if (ActorId == 0)
 	{
 		return;
 	}
-	const FPropertyBits Changed = SerialiseAndCompare(Actor, ActorId);
-	const float MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
-	for (size_t Index = 0; Index < Connections.size(); ++Index)
+	FFlushedActor Entry;
+	Entry.Actor = &Actor;
+	Entry.ActorId = ActorId;
+	if (const APlayerController* Controller = Cast<APlayerController>(&Actor))
 	{
-		UNetConnection& Connection = *Connections[Index];
-		const bool bRelevant = IsRelevant(Actor, Connection);
-		FSentActorState* Found = Connection.GetOpenActors().Find(ActorId);
-		if (!Found)
+		Entry.bController = true;
+		Entry.OnlyTo = Controller->GetNetConnection();
+		// Left unserialised, its values stay those every connection is measured against.
+		if (std::find(Connections.begin(), Connections.end(), Entry.OnlyTo) == Connections.end())
+		{
+			return;
+		}
+	}
+	Entry.Changed = SerialiseAndCompare(Actor, SharedFor(ActorId));
+	Entry.MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
+	Flushed.push_back(Entry);
+}
+
+void FServerReplicator::FlushConnection(UNetConnection& Connection)
+{
+	const APlayerController* Viewer = Connection.GetPlayerController();
+	FOpenActors& Open = Connection.GetOpenActors();
+	Candidates.clear();
+	for (FFlushedActor& Entry : Flushed)
+	{
+		const bool bRelevant = !Entry.bController || Entry.OnlyTo == &Connection;
+		FSentActorState* State = Open.Find(Entry.ActorId);
+		if (!State)
 		{
 			if (bRelevant)
 			{
-				WriteSpawn(Connection, Actor, ActorId);
+				const FActorValues& Current = Shared[Entry.ActorId];
+				WriteSpawn(Connection, *Entry.Actor, Entry.ActorId, *Current.Layout, Current.Bytes, Current.Ends);
 				AppendToBatch(Connection);
-				Connection.GetOpenActors().Open(ActorId, static_cast<float>(Now));
+				Open.Open(Entry.ActorId, static_cast<float>(Now));
 			}
 			continue;
 		}
-		FSentActorState& State = *Found;
-		State.Dirty |= Changed;
-		if (bRelevant && State.Dirty != 0 && Now - State.LastSentAt >= MinInterval)
+		State->Dirty |= Entry.Changed;
+		if (bRelevant && State->Dirty != 0 && Now - State->LastSentAt >= Entry.MinInterval)
 		{
-			Candidates[Index].push_back(FCandidate{&Actor, ActorId, PriorityFor(Actor, State, Connection)});
+			Candidates.push_back(FCandidate{&Entry, PriorityFor(Entry, *State, Viewer)});
 		}
 	}
+	SendUpdates(Connection);
+	SendBatch(Connection);
 }
 
-FPropertyBits FServerReplicator::SerialiseAndCompare(const AActor& Actor, uint32 ActorId)
+FPropertyBits FServerReplicator::SerialiseAndCompare(const AActor& Actor, FActorValues& Previous)
 {
-	Serialise(Actor);
-	FActorValues& Previous = SharedFor(ActorId);
+	Serialise(Actor, LayoutFor(Actor, Previous));
 	// The common case, nothing changed, costs one comparison.
 	if (SameBytes(Values.GetData(), Previous.Bytes) && Previous.Ends == Ends)
 	{
@@ -128,42 +142,51 @@ FPropertyBits FServerReplicator::SerialiseAndCompare(const AActor& Actor, uint32
 			Changed |= PropertyBit(Index);
 		}
 	}
-	Previous.Bytes.assign(Values.GetData().begin(), Values.GetData().end());
-	Previous.Ends = Ends;
+	// The previous values' buffers take the next actor's.
+	Values.SwapData(Previous.Bytes);
+	Ends.swap(Previous.Ends);
 	return Changed;
 }
 
 float FServerReplicator::PriorityFor(
-	const AActor& Actor, const FSentActorState& State, const UNetConnection& Connection) const
+	FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer)
 {
-	const APlayerController* Viewer = Connection.GetPlayerController();
-	const float Relevance = Viewer && FindOwningController(&Actor) == Viewer ? OwnedPriority : 1.0f;
+	if (Viewer && !Entry.bOwnerKnown)
+	{
+		Entry.Owner = FindOwningController(Entry.Actor);
+		Entry.bOwnerKnown = true;
+	}
+	const float Relevance = Viewer && Entry.Owner == Viewer ? OwnedPriority : 1.0f;
 	// Never zero: what was sent this very flush still ranks by how much it matters.
 	const float Waited = static_cast<float>(Now) - State.LastSentAt + 1e-3f;
-	return Waited * Relevance * Actor.NetPriority;
+	return Waited * Relevance * Entry.Actor->NetPriority;
 }
 
-void FServerReplicator::SendUpdates(UNetConnection& Connection, std::vector<FCandidate>& Waiting)
+void FServerReplicator::SendUpdates(UNetConnection& Connection)
 {
 	FReplicationSendState& Send = Connection.GetSendState();
-	if (Waiting.empty() || Send.Allowance <= 0.0)
+	if (Candidates.empty() || Send.Allowance <= 0.0)
 	{
 		return;
 	}
-	std::sort(Waiting.begin(), Waiting.end(), [](const FCandidate& A, const FCandidate& B) {
-		return A.Priority > B.Priority || (A.Priority == B.Priority && A.ActorId < B.ActorId);
-	});
+	// Most pressing first, ties by id. The budget usually ends the run after a few: a heap ranks only those.
+	const auto RanksLower = [](const FCandidate& A, const FCandidate& B) {
+		return A.Priority < B.Priority || (A.Priority == B.Priority && A.Entry->ActorId > B.Entry->ActorId);
+	};
+	std::make_heap(Candidates.begin(), Candidates.end(), RanksLower);
 	FOpenActors& Open = Connection.GetOpenActors();
-	for (const FCandidate& Candidate : Waiting)
+	for (auto Unsent = Candidates.end(); Unsent != Candidates.begin(); --Unsent)
 	{
 		if (Send.Allowance <= 0.0)
 		{
 			// The rest stay dirty: they go, with their values of that moment, when the budget allows.
 			return;
 		}
-		FSentActorState& State = *Open.Find(Candidate.ActorId);
-		WriteUpdate(*Candidate.Actor, Candidate.ActorId, State.Dirty);
-		AppendUpdate(Connection, Candidate.ActorId, State.Dirty);
+		std::pop_heap(Candidates.begin(), Unsent, RanksLower);
+		const uint32 ActorId = (Unsent - 1)->Entry->ActorId;
+		FSentActorState& State = *Open.Find(ActorId);
+		WriteUpdate(ActorId, State.Dirty);
+		AppendUpdate(Connection, ActorId, State.Dirty);
 		Send.Allowance -= static_cast<double>(Record.Num());
 		State.Dirty = 0;
 		State.LastSentAt = static_cast<float>(Now);
@@ -177,8 +200,9 @@ void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
 	{
 		return;
 	}
-	Serialise(Actor);
-	WriteSpawn(Connection, Actor, ActorId);
+	const FReplicationLayout& ActorLayout = LayoutFor(Actor, SharedFor(ActorId));
+	Serialise(Actor, ActorLayout);
+	WriteSpawn(Connection, Actor, ActorId, ActorLayout, Values.GetData(), Ends);
 	// Values newer than those of the last flush: the next flush may send some again, never too few.
 	Connection.GetOpenActors().Open(ActorId, static_cast<float>(Now));
 	AppendToBatch(Connection);
@@ -209,12 +233,11 @@ void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<U
 	}
 }
 
-void FServerReplicator::Serialise(const AActor& Actor)
+void FServerReplicator::Serialise(const AActor& Actor, const FReplicationLayout& ActorLayout)
 {
 	Values.Reset();
 	Ends.clear();
-	Layout = &Layouts.Get(Actor);
-	for (const FProperty* Property : *Layout)
+	for (const FProperty* Property : ActorLayout)
 	{
 		Property->GetType()->NetSerialize(Values, Property->GetValuePtr(&Actor), Map);
 		Ends.push_back(static_cast<uint32>(Values.Num()));
@@ -230,7 +253,17 @@ FActorValues& FServerReplicator::SharedFor(uint32 ActorId)
 	return Shared[ActorId];
 }
 
-void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId)
+const FReplicationLayout& FServerReplicator::LayoutFor(const AActor& Actor, FActorValues& ActorShared)
+{
+	if (!ActorShared.Layout)
+	{
+		ActorShared.Layout = &Layouts.Get(Actor);
+	}
+	return *ActorShared.Layout;
+}
+
+void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId,
+	const FReplicationLayout& ActorLayout, std::span<const uint8> Bytes, std::span<const uint32> PropertyEnds)
 {
 	Record.Reset();
 	NetProtocol::FSpawnHeader Header;
@@ -242,16 +275,16 @@ void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Act
 	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Spawn, ActorId);
 	NetProtocol::WriteSpawnHeader(Record, Header);
 	Indices.clear();
-	for (uint32 Index = 0; Index < Ends.size(); ++Index)
+	for (uint32 Index = 0; Index < PropertyEnds.size(); ++Index)
 	{
 		Indices.push_back(Index);
 	}
-	NetProtocol::WriteProperties(Record, *Layout, Indices, Values.GetData(), Ends);
+	NetProtocol::WriteProperties(Record, ActorLayout, Indices, Bytes, PropertyEnds);
 }
 
-void FServerReplicator::WriteUpdate(const AActor& Actor, uint32 ActorId, FPropertyBits Dirty)
+void FServerReplicator::WriteUpdate(uint32 ActorId, FPropertyBits Dirty)
 {
-	const FActorValues& Current = SharedFor(ActorId);
+	const FActorValues& Current = Shared[ActorId];
 	Indices.clear();
 	for (uint32 Index = 0; Index < Current.Ends.size(); ++Index)
 	{
@@ -262,7 +295,7 @@ void FServerReplicator::WriteUpdate(const AActor& Actor, uint32 ActorId, FProper
 	}
 	Record.Reset();
 	Record.WritePackedUInt32(ActorId);
-	NetProtocol::WriteProperties(Record, Layouts.Get(Actor), Indices, Current.Bytes, Current.Ends);
+	NetProtocol::WriteProperties(Record, *Current.Layout, Indices, Current.Bytes, Current.Ends);
 }
 
 void FServerReplicator::AppendToBatch(UNetConnection& Connection)
@@ -356,7 +389,8 @@ void FServerReplicator::SendBatch(UNetConnection& Connection, FReplicationBatch&
 		State.InFlight.push_back(FInFlightMessage{Batch.Sequence, Now, std::move(Batch.Carried)});
 	}
 	Batch.Carried.clear();
-	Batch.Writer.Reset();
+	// A join's spawns fill reliable messages to the transport's limit: that buffer is not kept for every client.
+	Batch.Writer.ResetAndTrim(KeptBatchBytes);
 	Batch.UpdatesCountAt = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/net/NetConnection.h"
 #include "engine/net/transport/NetBuffer.h"
 
+#include <span>
 #include <vector>
 
 class AActor;
@@ -12,6 +13,17 @@ class FNetObjectMap;
 class FProperty;
 class FReplicationLayouts;
 class UWorld;
+
+using FReplicationLayout = std::vector<const FProperty*>;
+
+// An actor's replicated properties as serialised: each one's bytes, end to end, and where each ends; and its class's
+// layout, looked up once.
+struct FActorValues
+{
+	std::vector<uint8> Bytes;
+	std::vector<uint32> Ends;
+	const FReplicationLayout* Layout = nullptr;
+};
 
 // The server's half of replication. Each flush serialises every replicated actor once and compares it once with
 // what it was at the previous flush; the properties that changed are marked dirty for every connection that has
@@ -32,6 +44,8 @@ public:
 	static constexpr double MaxSavedSeconds = 0.25;
 	// Actors the viewer owns (his controller, his pawns) come this much sooner.
 	static constexpr float OwnedPriority = 4.0f;
+	// The most a connection's batch keeps of its buffer between messages.
+	static constexpr size_t KeptBatchBytes = 4096;
 
 	FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts,
 		FMessageChannel& InChannel, int32 InBytesPerSecond);
@@ -48,24 +62,43 @@ public:
 	static bool IsRelevant(const AActor& Actor, const UNetConnection& Connection);
 
 private:
-	struct FCandidate
+	// A replicated actor of this flush, serialised once for every connection.
+	struct FFlushedActor
 	{
 		const AActor* Actor = nullptr;
+		// A player controller goes only to its own player's connection; null for every other actor.
+		const UNetConnection* OnlyTo = nullptr;
+		// The controller that owns the actor, found when a connection first ranks it.
+		const APlayerController* Owner = nullptr;
+		FPropertyBits Changed = 0;
 		uint32 ActorId = 0;
+		float MinInterval = 0.0f;
+		bool bController = false;
+		bool bOwnerKnown = false;
+	};
+
+	struct FCandidate
+	{
+		FFlushedActor* Entry = nullptr;
 		float Priority = 0.0f;
 	};
 
-	void FlushActor(const AActor& Actor, uint32 ActorId, const std::vector<UNetConnection*>& Connections);
-	// Serialises the actor into Values and Ends; the bits of what differs from its values at the last flush.
-	FPropertyBits SerialiseAndCompare(const AActor& Actor, uint32 ActorId);
-	void Serialise(const AActor& Actor);
+	void SerialiseForFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections);
+	// Spawns what the connection lacks, marks what changed dirty and sends the most pressing updates.
+	void FlushConnection(UNetConnection& Connection);
+	// Serialises the actor into Values and Ends; the bits of what differs from its values at the last flush, which
+	// become its shared values.
+	FPropertyBits SerialiseAndCompare(const AActor& Actor, FActorValues& Previous);
+	void Serialise(const AActor& Actor, const FReplicationLayout& ActorLayout);
 	FActorValues& SharedFor(uint32 ActorId);
-	float PriorityFor(const AActor& Actor, const FSentActorState& State, const UNetConnection& Connection) const;
+	const FReplicationLayout& LayoutFor(const AActor& Actor, FActorValues& ActorShared);
+	float PriorityFor(FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer);
 	// Sends the connection's most pressing dirty actors while its allowance lasts.
-	void SendUpdates(UNetConnection& Connection, std::vector<FCandidate>& Candidates);
-	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId);
+	void SendUpdates(UNetConnection& Connection);
+	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId,
+		const FReplicationLayout& ActorLayout, std::span<const uint8> Bytes, std::span<const uint32> PropertyEnds);
 	// An entry of an Updates record: the actor's id and the values of the Dirty properties.
-	void WriteUpdate(const AActor& Actor, uint32 ActorId, FPropertyBits Dirty);
+	void WriteUpdate(uint32 ActorId, FPropertyBits Dirty);
 	// Record is a whole record for the reliable batch, or an update entry, which joins an open Updates record.
 	void AppendToBatch(UNetConnection& Connection);
 	void AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits);
@@ -86,12 +119,13 @@ private:
 	double Now = 0.0;
 	// By actor id (the server hands ids out densely from 1): the values every connection is measured against.
 	std::vector<FActorValues> Shared;
-	// The actor being replicated: its layout, its values end to end, and where each ends.
-	const std::vector<const FProperty*>* Layout = nullptr;
+	// The actor being serialised: its values end to end, and where each ends.
 	FNetWriter Values;
 	std::vector<uint32> Ends;
 	std::vector<uint32> Indices;
-	// Per connection of the flush, in its order: the actors it lacks values of.
-	std::vector<std::vector<FCandidate>> Candidates;
+	// The flush's actors, and the dirty ones of the connection being flushed: scratch shared by every connection,
+	// so that one more connection costs no more than what it has been sent.
+	std::vector<FFlushedActor> Flushed;
+	std::vector<FCandidate> Candidates;
 	FNetWriter Record;
 };

@@ -70,10 +70,13 @@ void FNetWriter::WriteBytes(std::span<const uint8> Bytes)
 
 void FNetWriter::WriteLittleEndian(uint64 Value, size_t ByteCount)
 {
+	uint8 Bytes[sizeof(uint64)];
 	for (size_t Index = 0; Index < ByteCount; ++Index)
 	{
-		Data.push_back(static_cast<uint8>(Value >> (8 * Index)));
+		Bytes[Index] = static_cast<uint8>(Value >> (8 * Index));
 	}
+	// One append instead of one per byte: serialising every replicated actor each flush writes a lot of these.
+	Data.insert(Data.end(), Bytes, Bytes + ByteCount);
 }
 
 bool FNetReader::ReadUInt8(uint8& Out)

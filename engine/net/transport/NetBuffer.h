@@ -37,6 +37,17 @@ public:
 	const std::vector<uint8>& GetData() const { return Data; }
 	size_t Num() const { return Data.size(); }
 	void Reset() { Data.clear(); }
+	// Also gives the buffer back when it has grown past MaxKept bytes: one rare large message does not stay.
+	void ResetAndTrim(size_t MaxKept)
+	{
+		if (Data.capacity() > MaxKept)
+		{
+			std::vector<uint8>().swap(Data);
+		}
+		Data.clear();
+	}
+	// Trades what was written for Other's bytes, without copying either.
+	void SwapData(std::vector<uint8>& Other) { Data.swap(Other); }
 
 private:
 	void WriteLittleEndian(uint64 Value, size_t ByteCount);
