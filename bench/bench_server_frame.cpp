@@ -116,6 +116,9 @@ void BM_HostMemoryPerConnection(benchmark::State& State)
 			State.SkipWithError("the clients did not receive every unit");
 			return;
 		}
+		// A second of play first: the clients acknowledge the join's spawns and the host's per-flush buffers reach
+		// their working size, so that neither is counted as the connection's.
+		Session->TickUntil([] { return false; }, 60);
 		Session->Clients.pop_back();
 		const size_t WithConnection = HeapInUse();
 		Session->TickUntil([&] { return Session->HostDriver()->GetLoggedInConnections().size() < 2; }, 600);
