@@ -10,21 +10,6 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
-#include <cstring>
-
-namespace
-{
-std::span<const uint8> Slice(std::span<const uint8> Bytes, std::span<const uint32> Ends, size_t Index)
-{
-	const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
-	return Bytes.subspan(Begin, Ends[Index] - Begin);
-}
-
-bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
-{
-	return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size()) == 0);
-}
-}
 
 FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts,
 	FMessageChannel& InChannel, int32 InBytesPerSecond)
@@ -90,7 +75,9 @@ void FServerReplicator::SerialiseForFlush(const AActor& Actor, const std::vector
 			return;
 		}
 	}
-	Entry.Changed = SerialiseAndCompare(Actor, SharedFor(ActorId));
+	FSharedActorValues& ActorValues = SharedFor(ActorId);
+	LayoutFor(Actor, ActorValues);
+	Entry.Changed = ActorValues.Update(Actor, Map, Scratch);
 	Entry.MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
 	Flushed.push_back(Entry);
 }
@@ -108,8 +95,8 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 		{
 			if (bRelevant)
 			{
-				const FActorValues& Current = Shared[Entry.ActorId];
-				WriteSpawn(Connection, *Entry.Actor, Entry.ActorId, *Current.Layout, Current.Bytes, Current.Ends);
+				const FSharedActorValues& Current = Shared[Entry.ActorId];
+				WriteSpawn(Connection, *Entry.Actor, Entry.ActorId, *Current.Plan->Layout, Current.Bytes, Current.Ends);
 				AppendToBatch(Connection);
 				Open.Open(Entry.ActorId, static_cast<float>(Now));
 			}
@@ -123,29 +110,6 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 	}
 	SendUpdates(Connection);
 	SendBatch(Connection);
-}
-
-FPropertyBits FServerReplicator::SerialiseAndCompare(const AActor& Actor, FActorValues& Previous)
-{
-	Serialise(Actor, LayoutFor(Actor, Previous));
-	// The common case, nothing changed, costs one comparison.
-	if (SameBytes(Values.GetData(), Previous.Bytes) && Previous.Ends == Ends)
-	{
-		return 0;
-	}
-	FPropertyBits Changed = 0;
-	for (uint32 Index = 0; Index < Ends.size(); ++Index)
-	{
-		if (Index >= Previous.Ends.size() ||
-			!SameBytes(Slice(Values.GetData(), Ends, Index), Slice(Previous.Bytes, Previous.Ends, Index)))
-		{
-			Changed |= PropertyBit(Index);
-		}
-	}
-	// The previous values' buffers take the next actor's.
-	Values.SwapData(Previous.Bytes);
-	Ends.swap(Previous.Ends);
-	return Changed;
 }
 
 float FServerReplicator::PriorityFor(
@@ -218,7 +182,7 @@ void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<U
 	}
 	if (ActorId < Shared.size())
 	{
-		Shared[ActorId] = FActorValues{};
+		Shared[ActorId] = FSharedActorValues{};
 	}
 	for (UNetConnection* Connection : Connections)
 	{
@@ -244,7 +208,7 @@ void FServerReplicator::Serialise(const AActor& Actor, const FReplicationLayout&
 	}
 }
 
-FActorValues& FServerReplicator::SharedFor(uint32 ActorId)
+FSharedActorValues& FServerReplicator::SharedFor(uint32 ActorId)
 {
 	if (ActorId >= Shared.size())
 	{
@@ -253,13 +217,14 @@ FActorValues& FServerReplicator::SharedFor(uint32 ActorId)
 	return Shared[ActorId];
 }
 
-const FReplicationLayout& FServerReplicator::LayoutFor(const AActor& Actor, FActorValues& ActorShared)
+const FReplicationLayout& FServerReplicator::LayoutFor(const AActor& Actor, FSharedActorValues& ActorShared)
 {
-	if (!ActorShared.Layout)
+	if (!ActorShared.Plan)
 	{
-		ActorShared.Layout = &Layouts.Get(Actor);
+		const FReplicationLayout& Layout = Layouts.Get(Actor);
+		ActorShared.Plan = &Plans.try_emplace(&Layout, Layout).first->second;
 	}
-	return *ActorShared.Layout;
+	return *ActorShared.Plan->Layout;
 }
 
 void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId,
@@ -284,7 +249,7 @@ void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Act
 
 void FServerReplicator::WriteUpdate(uint32 ActorId, FPropertyBits Dirty)
 {
-	const FActorValues& Current = Shared[ActorId];
+	const FSharedActorValues& Current = Shared[ActorId];
 	Indices.clear();
 	for (uint32 Index = 0; Index < Current.Ends.size(); ++Index)
 	{
@@ -295,7 +260,7 @@ void FServerReplicator::WriteUpdate(uint32 ActorId, FPropertyBits Dirty)
 	}
 	Record.Reset();
 	Record.WritePackedUInt32(ActorId);
-	NetProtocol::WriteProperties(Record, *Current.Layout, Indices, Current.Bytes, Current.Ends);
+	NetProtocol::WriteProperties(Record, *Current.Plan->Layout, Indices, Current.Bytes, Current.Ends);
 }
 
 void FServerReplicator::AppendToBatch(UNetConnection& Connection)

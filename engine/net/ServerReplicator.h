@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/net/NetConnection.h"
+#include "engine/net/SharedActorValues.h"
 #include "engine/net/transport/NetBuffer.h"
 
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class AActor;
@@ -13,17 +15,6 @@ class FNetObjectMap;
 class FProperty;
 class FReplicationLayouts;
 class UWorld;
-
-using FReplicationLayout = std::vector<const FProperty*>;
-
-// An actor's replicated properties as serialised: each one's bytes, end to end, and where each ends; and its class's
-// layout, looked up once.
-struct FActorValues
-{
-	std::vector<uint8> Bytes;
-	std::vector<uint32> Ends;
-	const FReplicationLayout* Layout = nullptr;
-};
 
 // The server's half of replication. Each flush serialises every replicated actor once and compares it once with
 // what it was at the previous flush; the properties that changed are marked dirty for every connection that has
@@ -86,12 +77,11 @@ private:
 	void SerialiseForFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections);
 	// Spawns what the connection lacks, marks what changed dirty and sends the most pressing updates.
 	void FlushConnection(UNetConnection& Connection);
-	// Serialises the actor into Values and Ends; the bits of what differs from its values at the last flush, which
-	// become its shared values.
-	FPropertyBits SerialiseAndCompare(const AActor& Actor, FActorValues& Previous);
+	// Serialises the actor into Values and Ends, whole.
 	void Serialise(const AActor& Actor, const FReplicationLayout& ActorLayout);
-	FActorValues& SharedFor(uint32 ActorId);
-	const FReplicationLayout& LayoutFor(const AActor& Actor, FActorValues& ActorShared);
+	FSharedActorValues& SharedFor(uint32 ActorId);
+	// The actor's layout, its class's looked up once per actor.
+	const FReplicationLayout& LayoutFor(const AActor& Actor, FSharedActorValues& ActorShared);
 	float PriorityFor(FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer);
 	// Sends the connection's most pressing dirty actors while its allowance lasts.
 	void SendUpdates(UNetConnection& Connection);
@@ -118,8 +108,11 @@ private:
 	// Seconds of flushes since the replicator started.
 	double Now = 0.0;
 	// By actor id (the server hands ids out densely from 1): the values every connection is measured against.
-	std::vector<FActorValues> Shared;
-	// The actor being serialised: its values end to end, and where each ends.
+	std::vector<FSharedActorValues> Shared;
+	// By layout: how its properties are checked for change.
+	std::unordered_map<const FReplicationLayout*, FChangeCheckPlan> Plans;
+	FSharedActorValues::FScratch Scratch;
+	// An actor serialised whole outside a flush: its values end to end, and where each ends.
 	FNetWriter Values;
 	std::vector<uint32> Ends;
 	std::vector<uint32> Indices;

@@ -1,0 +1,150 @@
+#include "engine/net/SharedActorValues.h"
+
+#include "engine/math/Color.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Rotator.h"
+#include "engine/math/Vector.h"
+#include "engine/net/NetProtocol.h"
+#include "engine/object/Property.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// The size of a value's bits when its encoding has a fixed size and depends on those bits alone; else 0.
+uint32 ComparedInMemory(const FPropertyType& Type)
+{
+	if (NetProtocol::FixedNetSize(Type) == 0)
+	{
+		return 0;
+	}
+	switch (Type.Kind)
+	{
+	case EPropertyKind::Bool: return sizeof(bool);
+	case EPropertyKind::Byte:
+	case EPropertyKind::Enum: return sizeof(uint8);
+	case EPropertyKind::Int32: return sizeof(int32);
+	case EPropertyKind::UInt32: return sizeof(uint32);
+	case EPropertyKind::Float: return sizeof(float);
+	case EPropertyKind::Color: return sizeof(FColor);
+	case EPropertyKind::Vector: return sizeof(FVector);
+	case EPropertyKind::Rotator: return sizeof(FRotator);
+	case EPropertyKind::Quat: return sizeof(FQuat);
+	default: return 0;
+	}
+}
+
+// Most values are a few bytes: a comparison of a size known here is a load or two, not a call.
+bool SameBits(const void* A, const void* B, uint32 Size)
+{
+	switch (Size)
+	{
+	case 1: return std::memcmp(A, B, 1) == 0;
+	case 4: return std::memcmp(A, B, 4) == 0;
+	case 12: return std::memcmp(A, B, 12) == 0;
+	case 16: return std::memcmp(A, B, 16) == 0;
+	default: return std::memcmp(A, B, Size) == 0;
+	}
+}
+
+bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
+{
+	return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
+}
+}
+
+FChangeCheckPlan::FChangeCheckPlan(const FReplicationLayout& InLayout) : Layout(&InLayout)
+{
+	for (const FProperty* Property : InLayout)
+	{
+		const uint32 Size = ComparedInMemory(*Property->GetType());
+		CopySizes.push_back(Size);
+		CopyOffsets.push_back(CopyBytes);
+		CopyBytes += Size;
+	}
+}
+
+FPropertyBits FSharedActorValues::Update(const AActor& Actor, const IObjectReferenceMap& Map, FScratch& Scratch)
+{
+	const FReplicationLayout& Layout = *Plan->Layout;
+	if (Ends.size() != Layout.size())
+	{
+		return Rebuild(Actor, Map, Scratch);
+	}
+	FPropertyBits Changed = 0;
+	for (uint32 Index = 0; Index < Layout.size(); ++Index)
+	{
+		const FProperty& Property = *Layout[Index];
+		const void* Value = Property.GetValuePtr(&Actor);
+		if (const uint32 CopySize = Plan->CopySizes[Index]; CopySize != 0)
+		{
+			uint8* Copy = Copies.data() + Plan->CopyOffsets[Index];
+			if (SameBits(Value, Copy, CopySize))
+			{
+				continue;
+			}
+			std::memcpy(Copy, Value, CopySize);
+		}
+		Scratch.Values.Reset();
+		Property.GetType()->NetSerialize(Scratch.Values, Value, Map);
+		const std::span<const uint8> Now = Scratch.Values.GetData();
+		const std::span<uint8> Previous = ValueAt(Index);
+		if (Now.size() != Previous.size())
+		{
+			// The values after it move: they are laid out again, and what changed before it stays changed.
+			return Changed | Rebuild(Actor, Map, Scratch);
+		}
+		if (!SameBytes(Now, Previous))
+		{
+			std::copy(Now.begin(), Now.end(), Previous.begin());
+			Changed |= PropertyBit(Index);
+		}
+	}
+	return Changed;
+}
+
+FPropertyBits FSharedActorValues::Rebuild(const AActor& Actor, const IObjectReferenceMap& Map, FScratch& Scratch)
+{
+	Scratch.Values.Reset();
+	Scratch.Ends.clear();
+	for (const FProperty* Property : *Plan->Layout)
+	{
+		Property->GetType()->NetSerialize(Scratch.Values, Property->GetValuePtr(&Actor), Map);
+		Scratch.Ends.push_back(static_cast<uint32>(Scratch.Values.Num()));
+	}
+	FPropertyBits Changed = 0;
+	for (uint32 Index = 0; Index < Scratch.Ends.size(); ++Index)
+	{
+		const uint32 Begin = Index == 0 ? 0 : Scratch.Ends[Index - 1];
+		const std::span<const uint8> Now =
+			std::span<const uint8>(Scratch.Values.GetData()).subspan(Begin, Scratch.Ends[Index] - Begin);
+		if (Index >= Ends.size() || !SameBytes(Now, ValueAt(Index)))
+		{
+			Changed |= PropertyBit(Index);
+		}
+	}
+	Scratch.Values.SwapData(Bytes);
+	Ends.swap(Scratch.Ends);
+	CopyBits(Actor);
+	return Changed;
+}
+
+void FSharedActorValues::CopyBits(const AActor& Actor)
+{
+	Copies.resize(Plan->CopyBytes);
+	for (uint32 Index = 0; Index < Plan->Layout->size(); ++Index)
+	{
+		if (const uint32 CopySize = Plan->CopySizes[Index]; CopySize != 0)
+		{
+			std::memcpy(
+				Copies.data() + Plan->CopyOffsets[Index], (*Plan->Layout)[Index]->GetValuePtr(&Actor), CopySize);
+		}
+	}
+}
+
+std::span<uint8> FSharedActorValues::ValueAt(uint32 Index)
+{
+	const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
+	return std::span<uint8>(Bytes).subspan(Begin, Ends[Index] - Begin);
+}
