@@ -1,10 +1,10 @@
 #include "engine/net/SharedActorValues.h"
 
+#include "engine/core/Name.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Rotator.h"
 #include "engine/math/Vector.h"
-#include "engine/net/NetProtocol.h"
 #include "engine/object/Property.h"
 
 #include <algorithm>
@@ -12,15 +12,13 @@
 
 namespace
 {
-// The size of a value's bits when its encoding has a fixed size and depends on those bits alone; else 0.
+// The size of a value's bits when its encoding depends on those bits alone; else 0. A name is its index into a pool
+// that only grows, so the same index is always the same text.
 uint32 ComparedInMemory(const FPropertyType& Type)
 {
-	if (NetProtocol::FixedNetSize(Type) == 0)
-	{
-		return 0;
-	}
 	switch (Type.Kind)
 	{
+	case EPropertyKind::Name: return sizeof(FName);
 	case EPropertyKind::Bool: return sizeof(bool);
 	case EPropertyKind::Byte:
 	case EPropertyKind::Enum: return sizeof(uint8);

@@ -12,9 +12,9 @@ class IObjectReferenceMap;
 
 using FReplicationLayout = std::vector<const FProperty*>;
 
-// How a class's replicated properties are checked for change. A value whose encoding has a fixed size and depends on
-// its bits alone (numbers, bools, enumerations, vectors, colours) is compared in memory with a copy of those bits and
-// serialised only when they differ; the others (references, names, strings, containers) are serialised every time.
+// How a class's replicated properties are checked for change. A value whose encoding depends on its bits alone
+// (numbers, bools, enumerations, vectors, colours, names) is compared in memory with a copy of those bits and
+// serialised only when they differ; the others (references, strings, containers) are serialised every time.
 struct FChangeCheckPlan
 {
 	const FReplicationLayout* Layout = nullptr;

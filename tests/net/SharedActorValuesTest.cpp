@@ -1,0 +1,106 @@
+// The server finds what changed by comparing some values in memory and serialising the others: after every change
+// the kept bytes must be what serialising the actor afresh gives, and the bits exactly the values that differ.
+#include "NetTestFixture.h"
+
+#include "engine/net/ReplicationLayouts.h"
+#include "engine/net/SharedActorValues.h"
+
+#include <functional>
+
+namespace
+{
+class FSharedActorValuesTest : public FNetFixture
+{
+protected:
+	void SetUp() override
+	{
+		StartHost();
+		Actor = SpawnOnHost();
+		Friend = SpawnOnHost();
+		Layouts.emplace(Host->GetLog());
+		Plan.emplace(Layouts->Get(*Actor));
+		Values.Plan = &*Plan;
+	}
+
+	FPropertyBits BitOf(const char* Name) const
+	{
+		const FReplicationLayout& Layout = *Plan->Layout;
+		for (uint32 Index = 0; Index < Layout.size(); ++Index)
+		{
+			if (Layout[Index]->GetFName() == FName(Name))
+			{
+				return PropertyBit(Index);
+			}
+		}
+		ADD_FAILURE() << Name << " is not replicated";
+		return 0;
+	}
+
+	FPropertyBits Update() { return Values.Update(*Actor, DriverOf(*Host)->GetObjectMap(), Scratch); }
+
+	// What the values are when serialised whole.
+	void ExpectFreshSerialisation(const char* Step) const
+	{
+		FNetWriter Fresh;
+		std::vector<uint32> Ends;
+		for (const FProperty* Property : *Plan->Layout)
+		{
+			Property->GetType()->NetSerialize(Fresh, Property->GetValuePtr(Actor), DriverOf(*Host)->GetObjectMap());
+			Ends.push_back(static_cast<uint32>(Fresh.Num()));
+		}
+		EXPECT_EQ(Values.Bytes, Fresh.GetData()) << Step;
+		EXPECT_EQ(Values.Ends, Ends) << Step;
+	}
+
+	ANetTestActor* Actor = nullptr;
+	ANetTestActor* Friend = nullptr;
+	std::optional<FReplicationLayouts> Layouts;
+	std::optional<FChangeCheckPlan> Plan;
+	FSharedActorValues Values;
+	FSharedActorValues::FScratch Scratch;
+};
+
+TEST_F(FSharedActorValuesTest, EachChangeIsFoundAndTheKeptBytesAreAFreshSerialisation)
+{
+	const FPropertyBits Every =
+		BitOf("Owner") | BitOf("Value") | BitOf("Label") | BitOf("Numbers") | BitOf("Other") | BitOf("Target");
+	EXPECT_EQ(Update(), Every) << "the first time, every value is new";
+	ExpectFreshSerialisation("the first time");
+
+	struct FCase
+	{
+		const char* What;
+		std::function<void()> Change;
+		FPropertyBits Expected;
+	};
+	const std::vector<FCase> Cases = {
+		{"nothing", [] {}, 0},
+		{"a float", [&] { Actor->Value = 2.5f; }, BitOf("Value")},
+		{"a float set to what it was", [&] { Actor->Value = 2.5f; }, 0},
+		{"a string that grows", [&] { Actor->Label = "a longer label"; }, BitOf("Label")},
+		{"a string of the same length", [&] { Actor->Label = "a longer lab3l"; }, BitOf("Label")},
+		{"a float and a string that shrinks",
+			[&] {
+				Actor->Value = -1.0f;
+				Actor->Label = "s";
+			},
+			BitOf("Value") | BitOf("Label")},
+		{"an array",
+			[&] {
+				Actor->Numbers = {1, 2, 3};
+			},
+			BitOf("Numbers")},
+		{"a reference", [&] { Actor->Other = Friend; }, BitOf("Other")},
+		{"a reference to a component", [&] { Actor->Target = Friend->Root; }, BitOf("Target")},
+		// The pointers stay until the frame's collection; what they send is already no actor.
+		{"the referenced actor is destroyed", [&] { Host->GetWorld()->DestroyActor(Friend); },
+			BitOf("Other") | BitOf("Target")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Case.Change();
+		EXPECT_EQ(Update(), Case.Expected) << Case.What;
+		ExpectFreshSerialisation(Case.What);
+	}
+}
+} // namespace
