@@ -62,21 +62,21 @@ void FServerReplicator::SerialiseForFlush(const AActor& Actor, const std::vector
 	{
 		return;
 	}
+	FSharedActorValues& ActorValues = SharedFor(ActorId);
+	LayoutFor(Actor, ActorValues);
 	FFlushedActor Entry;
 	Entry.Actor = &Actor;
 	Entry.ActorId = ActorId;
-	if (const APlayerController* Controller = Cast<APlayerController>(&Actor))
+	if (ActorValues.bController)
 	{
 		Entry.bController = true;
-		Entry.OnlyTo = Controller->GetNetConnection();
+		Entry.OnlyTo = static_cast<const APlayerController&>(Actor).GetNetConnection();
 		// Left unserialised, its values stay those every connection is measured against.
 		if (std::find(Connections.begin(), Connections.end(), Entry.OnlyTo) == Connections.end())
 		{
 			return;
 		}
 	}
-	FSharedActorValues& ActorValues = SharedFor(ActorId);
-	LayoutFor(Actor, ActorValues);
 	Entry.Changed = ActorValues.Update(Actor, Map, Scratch);
 	Entry.MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
 	Flushed.push_back(Entry);
@@ -223,6 +223,7 @@ const FReplicationLayout& FServerReplicator::LayoutFor(const AActor& Actor, FSha
 	{
 		const FReplicationLayout& Layout = Layouts.Get(Actor);
 		ActorShared.Plan = &Plans.try_emplace(&Layout, Layout).first->second;
+		ActorShared.bController = Actor.IsA(APlayerController::StaticClass());
 	}
 	return *ActorShared.Plan->Layout;
 }

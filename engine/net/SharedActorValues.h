@@ -32,6 +32,8 @@ class FSharedActorValues
 {
 public:
 	const FChangeCheckPlan* Plan = nullptr;
+	// The actor is a player controller, which only its own player's connection is sent.
+	bool bController = false;
 	std::vector<uint8> Bytes;
 	std::vector<uint32> Ends;
 

@@ -47,7 +47,7 @@ void FNetWriter::WriteBool(bool bValue)
 	WriteUInt8(bValue ? 1 : 0);
 }
 
-void FNetWriter::WritePackedUInt32(uint32 Value)
+void FNetWriter::WriteLongPackedUInt32(uint32 Value)
 {
 	while (Value > PackedValueBits)
 	{
@@ -55,12 +55,6 @@ void FNetWriter::WritePackedUInt32(uint32 Value)
 		Value >>= 7;
 	}
 	WriteUInt8(static_cast<uint8>(Value));
-}
-
-void FNetWriter::WriteString(std::string_view Value)
-{
-	WritePackedUInt32(static_cast<uint32>(Value.size()));
-	Data.insert(Data.end(), Value.begin(), Value.end());
 }
 
 void FNetWriter::WriteBytes(std::span<const uint8> Bytes)

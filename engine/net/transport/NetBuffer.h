@@ -27,8 +27,24 @@ public:
 	void WriteInt32(int32 Value);
 	void WriteFloat(float Value);
 	void WriteBool(bool bValue);
-	void WritePackedUInt32(uint32 Value);
-	void WriteString(std::string_view Value);
+	void WritePackedUInt32(uint32 Value)
+	{
+		// Most counts and ids fit one byte.
+		if (Value < 0x80)
+		{
+			Data.push_back(static_cast<uint8>(Value));
+			return;
+		}
+		WriteLongPackedUInt32(Value);
+	}
+	void WriteString(std::string_view Value)
+	{
+		WritePackedUInt32(static_cast<uint32>(Value.size()));
+		if (!Value.empty())
+		{
+			Data.insert(Data.end(), Value.begin(), Value.end());
+		}
+	}
 	void WriteBytes(std::span<const uint8> Bytes);
 
 	// Replaces a byte already written: a count that grows while what it counts is appended.
@@ -51,6 +67,7 @@ public:
 
 private:
 	void WriteLittleEndian(uint64 Value, size_t ByteCount);
+	void WriteLongPackedUInt32(uint32 Value);
 
 	std::vector<uint8> Data;
 };
