@@ -16,9 +16,9 @@ class FProperty;
 class FReplicationLayouts;
 class UWorld;
 
-// The server's half of replication. Each flush serialises every replicated actor once and compares it once with
-// what it was at the previous flush; the properties that changed are marked dirty for every connection that has
-// the actor. A connection that lacks a relevant actor is sent it at once, reliably (a spawn with every value);
+// The server's half of replication. Each flush checks every replicated actor once against what it was at the
+// previous flush (FSharedActorValues), for all connections together; the properties that changed are marked dirty
+// for every connection that has the actor. A connection that lacks a relevant actor is sent it at once, reliably (a spawn with every value);
 // then, within its bandwidth budget and most pressing first (longest unsent, owned by the viewer), the dirty
 // properties of its actors go unreliably with their current values, consecutive updates under one record header.
 // What a lost or unacknowledged update carried is marked dirty again: a client that falls behind lacks only the
