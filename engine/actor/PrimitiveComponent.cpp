@@ -4,6 +4,7 @@
 #include "engine/object/ClassBuilder.h"
 #include "engine/world/World.h"
 #include "engine/world/collision/CollisionProfile.h"
+#include "engine/world/collision/CollisionRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +128,40 @@ void UPrimitiveComponent::OnUnregister()
 void UPrimitiveComponent::OnUpdateTransform()
 {
 	Super::OnUpdateTransform();
-	UpdateCollision();
+	UpdateCollisionPlace();
+}
+
+// A move changes only the sphere's centre and radius: every setting reached the scene when it was set, so the
+// scene's copy serves for the rest.
+void UPrimitiveComponent::UpdateCollisionPlace()
+{
+	UWorld* World = GetWorld();
+	if (!IsRegistered() || !World || ProxyId == InvalidCollisionProxyId)
+	{
+		return;
+	}
+	FCollisionScene& Scene = World->GetCollisionScene();
+	const FCollisionProxy* Old = Scene.Find(ProxyId);
+	if (!bOverlapsKnown || !Old)
+	{
+		UpdateCollision();
+		return;
+	}
+	// Out of queries a sphere is neither met nor hit, so where it is matters only once a setting brings it back,
+	// and that sends the whole proxy again.
+	if (!IsQueryEnabled(Old->Enabled) && OverlappingComponents.IsEmpty())
+	{
+		return;
+	}
+	FCollisionProxy Proxy = *Old;
+	Proxy.Center = GetComponentLocation();
+	Proxy.Radius = GetScaledSphereRadius();
+	if (Proxy.Center == Old->Center && Proxy.Radius == Old->Radius)
+	{
+		return;
+	}
+	Scene.Update(ProxyId, Proxy);
+	UpdateOverlaps();
 }
 
 void UPrimitiveComponent::UpdateCollision()

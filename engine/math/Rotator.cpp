@@ -20,6 +20,37 @@ FSinCos SinCosDegrees(float Degrees)
 	const float Radians = FMath::DegreesToRadians(Degrees);
 	return {FMath::Sin(Radians), FMath::Cos(Radians)};
 }
+
+FVector AxisX(const FSinCos& P, const FSinCos& Y)
+{
+	return {P.C * Y.C, P.C * Y.S, P.S};
+}
+
+FVector AxisY(const FSinCos& P, const FSinCos& Y, const FSinCos& R)
+{
+	return {R.S * P.S * Y.C - R.C * Y.S, R.S * P.S * Y.S + R.C * Y.C, -R.S * P.C};
+}
+
+FVector AxisZ(const FSinCos& P, const FSinCos& Y, const FSinCos& R)
+{
+	return {-(R.C * P.S * Y.C + R.S * Y.S), Y.C * R.S - R.C * P.S * Y.S, R.C * P.C};
+}
+
+// All three axes from one evaluation of each angle's sine and cosine.
+struct FAxes
+{
+	FVector X;
+	FVector Y;
+	FVector Z;
+};
+
+FAxes AxesOf(const FRotator& Rotator)
+{
+	const FSinCos P = SinCosDegrees(Rotator.Pitch);
+	const FSinCos Y = SinCosDegrees(Rotator.Yaw);
+	const FSinCos R = SinCosDegrees(Rotator.Roll);
+	return {AxisX(P, Y), AxisY(P, Y, R), AxisZ(P, Y, R)};
+}
 } // namespace
 
 bool FRotator::Equals(const FRotator& R, float Tolerance) const
@@ -72,25 +103,17 @@ FVector FRotator::Vector() const
 
 FVector FRotator::GetAxisX() const
 {
-	const FSinCos P = SinCosDegrees(Pitch);
-	const FSinCos Y = SinCosDegrees(Yaw);
-	return {P.C * Y.C, P.C * Y.S, P.S};
+	return AxisX(SinCosDegrees(Pitch), SinCosDegrees(Yaw));
 }
 
 FVector FRotator::GetAxisY() const
 {
-	const FSinCos P = SinCosDegrees(Pitch);
-	const FSinCos Y = SinCosDegrees(Yaw);
-	const FSinCos R = SinCosDegrees(Roll);
-	return {R.S * P.S * Y.C - R.C * Y.S, R.S * P.S * Y.S + R.C * Y.C, -R.S * P.C};
+	return AxisY(SinCosDegrees(Pitch), SinCosDegrees(Yaw), SinCosDegrees(Roll));
 }
 
 FVector FRotator::GetAxisZ() const
 {
-	const FSinCos P = SinCosDegrees(Pitch);
-	const FSinCos Y = SinCosDegrees(Yaw);
-	const FSinCos R = SinCosDegrees(Roll);
-	return {-(R.C * P.S * Y.C + R.S * Y.S), Y.C * R.S - R.C * P.S * Y.S, R.C * P.C};
+	return AxisZ(SinCosDegrees(Pitch), SinCosDegrees(Yaw), SinCosDegrees(Roll));
 }
 
 FQuat FRotator::Quaternion() const
@@ -100,12 +123,14 @@ FQuat FRotator::Quaternion() const
 
 FVector FRotator::RotateVector(const FVector& V) const
 {
-	return GetAxisX() * V.X + GetAxisY() * V.Y + GetAxisZ() * V.Z;
+	const FAxes Axes = AxesOf(*this);
+	return Axes.X * V.X + Axes.Y * V.Y + Axes.Z * V.Z;
 }
 
 FVector FRotator::UnrotateVector(const FVector& V) const
 {
-	return {V | GetAxisX(), V | GetAxisY(), V | GetAxisZ()};
+	const FAxes Axes = AxesOf(*this);
+	return {V | Axes.X, V | Axes.Y, V | Axes.Z};
 }
 
 std::string FRotator::ToString() const

@@ -26,12 +26,15 @@ FVector UnitOr(double X, double Y, double Z, const FVector& Fallback)
 }
 }
 
+bool IsQueryEnabled(ECollisionEnabled::Type Enabled)
+{
+	return Enabled == ECollisionEnabled::QueryOnly || Enabled == ECollisionEnabled::QueryAndPhysics;
+}
+
 bool TakesPartInQueries(const FCollisionProxy& Proxy)
 {
-	const bool bQueries =
-		Proxy.Enabled == ECollisionEnabled::QueryOnly || Proxy.Enabled == ECollisionEnabled::QueryAndPhysics;
 	// Non-finite shapes cannot be placed or measured; they sit out rather than poison the grid.
-	return bQueries && Proxy.Radius > 0.f && std::isfinite(Proxy.Radius) && IsFinite(Proxy.Center);
+	return IsQueryEnabled(Proxy.Enabled) && Proxy.Radius > 0.f && std::isfinite(Proxy.Radius) && IsFinite(Proxy.Center);
 }
 
 ECollisionResponse PairResponse(const FCollisionProxy& A, const FCollisionProxy& B)

@@ -6,6 +6,7 @@
 
 // The channel rules and sphere tests shared by the scene and by anything that wants to check it.
 
+bool IsQueryEnabled(ECollisionEnabled::Type Enabled);
 bool TakesPartInQueries(const FCollisionProxy& Proxy);
 
 // The weaker of what each side answers to the other's object type.
