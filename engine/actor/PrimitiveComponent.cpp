@@ -104,6 +104,7 @@ void UPrimitiveComponent::OnRegister()
 		bOverlapsKnown = false;
 		World->RegisterPrimitive(ProxyId, this);
 	}
+	RefreshTransformInterest();
 }
 
 void UPrimitiveComponent::OnUnregister()
@@ -122,7 +123,16 @@ void UPrimitiveComponent::OnUnregister()
 	}
 	ProxyId = InvalidCollisionProxyId;
 	bOverlapsKnown = false;
+	RefreshTransformInterest();
 	Super::OnUnregister();
+}
+
+// Out of queries a sphere is neither met nor hit, so where it is matters only once a setting brings it back, and
+// that sends the whole proxy again.
+void UPrimitiveComponent::RefreshTransformInterest()
+{
+	SetReceivesTransformUpdates(
+		!bOverlapsKnown || IsQueryEnabled(CollisionEnabled) || !OverlappingComponents.IsEmpty());
 }
 
 void UPrimitiveComponent::OnUpdateTransform()
@@ -135,22 +145,15 @@ void UPrimitiveComponent::OnUpdateTransform()
 // scene's copy serves for the rest.
 void UPrimitiveComponent::UpdateCollisionPlace()
 {
-	UWorld* World = GetWorld();
-	if (!IsRegistered() || !World || ProxyId == InvalidCollisionProxyId)
+	if (!IsRegistered() || ProxyId == InvalidCollisionProxyId)
 	{
 		return;
 	}
-	FCollisionScene& Scene = World->GetCollisionScene();
-	const FCollisionProxy* Old = Scene.Find(ProxyId);
+	UWorld* World = GetWorld();
+	const FCollisionProxy* Old = World ? World->GetCollisionScene().Find(ProxyId) : nullptr;
 	if (!bOverlapsKnown || !Old)
 	{
 		UpdateCollision();
-		return;
-	}
-	// Out of queries a sphere is neither met nor hit, so where it is matters only once a setting brings it back,
-	// and that sends the whole proxy again.
-	if (!IsQueryEnabled(Old->Enabled) && OverlappingComponents.IsEmpty())
-	{
 		return;
 	}
 	FCollisionProxy Proxy = *Old;
@@ -160,12 +163,13 @@ void UPrimitiveComponent::UpdateCollisionPlace()
 	{
 		return;
 	}
-	Scene.Update(ProxyId, Proxy);
+	World->GetCollisionScene().Update(ProxyId, Proxy);
 	UpdateOverlaps();
 }
 
 void UPrimitiveComponent::UpdateCollision()
 {
+	RefreshTransformInterest();
 	UWorld* World = GetWorld();
 	if (!IsRegistered() || !World || ProxyId == InvalidCollisionProxyId)
 	{
@@ -186,6 +190,7 @@ void UPrimitiveComponent::UpdateCollision()
 void UPrimitiveComponent::UpdateOverlaps()
 {
 	bOverlapsKnown = true;
+	RefreshTransformInterest();
 	// Without overlap events of its own a component overlaps nothing: only pairs it still lists could end.
 	if (!bGenerateOverlapEvents && OverlappingComponents.IsEmpty())
 	{
@@ -247,6 +252,8 @@ void UPrimitiveComponent::BeginOverlapWith(UPrimitiveComponent* Other)
 {
 	OverlappingComponents.Add(Other);
 	Other->OverlappingComponents.AddUnique(this);
+	RefreshTransformInterest();
+	Other->RefreshTransformInterest();
 	const FHitResult NoSweep;
 	OnComponentBeginOverlap.Broadcast(this, Other->GetOwner(), Other, 0, false, NoSweep);
 	if (IsValid(Other) && IsValid(this))
@@ -259,6 +266,8 @@ void UPrimitiveComponent::EndOverlapWith(UPrimitiveComponent* Other)
 {
 	OverlappingComponents.Remove(Other);
 	Other->OverlappingComponents.Remove(this);
+	RefreshTransformInterest();
+	Other->RefreshTransformInterest();
 	OnComponentEndOverlap.Broadcast(this, Other->GetOwner(), Other, 0);
 	Other->OnComponentEndOverlap.Broadcast(Other, GetOwner(), this, 0);
 }

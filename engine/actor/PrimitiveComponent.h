@@ -62,6 +62,7 @@ protected:
 private:
 	FCollisionProxy MakeProxy() const;
 	void UpdateCollisionPlace();
+	void RefreshTransformInterest();
 	void UpdateOverlaps();
 	bool OverlapsAreUnchanged(const UWorld& World, const std::vector<FCollisionProxyId>& Found) const;
 	void BeginOverlapWith(UPrimitiveComponent* Other);

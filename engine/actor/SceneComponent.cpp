@@ -300,10 +300,13 @@ void USceneComponent::NotifyTransformUpdated()
 	{
 		return;
 	}
-	OnUpdateTransform();
+	if (bReceivesTransformUpdates)
+	{
+		OnUpdateTransform();
+	}
 	for (USceneComponent* Child : AttachChildren)
 	{
-		if (Child)
+		if (Child && (Child->bReceivesTransformUpdates || !Child->AttachChildren.IsEmpty()))
 		{
 			Child->NotifyTransformUpdated();
 		}

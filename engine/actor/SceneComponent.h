@@ -67,8 +67,11 @@ public:
 	bool bHiddenInGame = false;
 
 protected:
-	// Called after this component's world transform changed, for it and for everything attached below it.
+	// Called after this component's world transform changed, for it and for everything attached below it, while it
+	// asks for it with SetReceivesTransformUpdates: a component that only reads its place when asked needs no call,
+	// and a move of its parent then passes it over.
 	virtual void OnUpdateTransform() {}
+	void SetReceivesTransformUpdates(bool bReceives) { bReceivesTransformUpdates = bReceives; }
 
 	// The world transform of this component and of everything below it must be built again.
 	void InvalidateComponentTransform();
@@ -79,9 +82,11 @@ private:
 	void SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation);
 	FTransform GetParentTransform() const;
 
+	// What a move's walk down the attachment tree reads of each child lies together, beside the registration.
+	TArray<USceneComponent*> AttachChildren;
+	bool bReceivesTransformUpdates = false;
 	USceneComponent* AttachParent = nullptr;
 	FName AttachSocketName;
-	TArray<USceneComponent*> AttachChildren;
 	FVector RelativeLocation;
 	FRotator RelativeRotation;
 	FVector RelativeScale3D = FVector(1.0f, 1.0f, 1.0f);

@@ -6,11 +6,11 @@
 #include <random>
 
 // Random adds and removals over a small key range, so probe runs collide, wrap around and shift back on removal;
-// after every step each key the reference holds is found with its slots, and no removed key is.
+// after every step each key the reference holds is found with its groups, and no removed key is.
 TEST(FCellTable, AgreesWithAReferenceMapThroughGrowthAndRemovals)
 {
 	FCellTable Table;
-	std::map<uint64, std::vector<uint32>> Reference;
+	std::map<uint64, FCellGroups> Reference;
 	std::mt19937 Random(7);
 	for (uint32 Step = 0; Step < 20000; ++Step)
 	{
@@ -23,8 +23,8 @@ TEST(FCellTable, AgreesWithAReferenceMapThroughGrowthAndRemovals)
 		}
 		else
 		{
-			Table.FindOrAdd(Key).push_back(Step);
-			Reference[Key].push_back(Step);
+			Table.FindOrAdd(Key).push_back(FCellGroup{Step, {Step}});
+			Reference[Key].push_back(FCellGroup{Step, {Step}});
 		}
 		if (Step % 997 == 0 || Step > 19900)
 		{
@@ -33,17 +33,17 @@ TEST(FCellTable, AgreesWithAReferenceMapThroughGrowthAndRemovals)
 			{
 				const uint64 Other = (uint64(Probe % 8) << 42) | (uint64(Probe % 16) << 21) | Probe;
 				const auto Found = Reference.find(Other);
-				const std::vector<uint32>* Slots = Table.Find(Other);
-				ASSERT_EQ(Slots != nullptr, Found != Reference.end()) << Other;
-				if (Slots)
+				const FCellGroups* Groups = Table.Find(Other);
+				ASSERT_EQ(Groups != nullptr, Found != Reference.end()) << Other;
+				if (Groups)
 				{
-					EXPECT_EQ(*Slots, Found->second);
+					EXPECT_EQ(*Groups, Found->second);
 				}
 			}
-			for (const auto& [Held, Slots] : Reference)
+			for (const auto& [Held, Groups] : Reference)
 			{
 				ASSERT_NE(Table.Find(Held), nullptr) << Held;
-				EXPECT_EQ(*Table.Find(Held), Slots);
+				EXPECT_EQ(*Table.Find(Held), Groups);
 			}
 		}
 	}
@@ -57,8 +57,8 @@ TEST(FCellTable, EmptyTableFindsAndRemovesNothing)
 	EXPECT_EQ(Table.Find(0), nullptr);
 	Table.Remove(0);
 	EXPECT_EQ(Table.Num(), 0);
-	Table.FindOrAdd(0).push_back(3);
+	Table.FindOrAdd(0).push_back(FCellGroup{1, {3}});
 	Table.Remove(0);
 	EXPECT_EQ(Table.Find(0), nullptr);
-	EXPECT_TRUE(Table.FindOrAdd(0).empty()); // a cell made again starts with no slots
+	EXPECT_TRUE(Table.FindOrAdd(0).empty()); // a cell made again starts with no groups
 }

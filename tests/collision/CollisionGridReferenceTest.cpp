@@ -68,6 +68,17 @@ protected:
 		{
 			Proxy.Enabled = Chance(0.5) ? ECollisionEnabled::NoCollision : ECollisionEnabled::QueryOnly;
 		}
+		// The scene groups proxies by how they answer each other: a proxy must follow when that changes in place.
+		if (Chance(0.05))
+		{
+			const FCollisionProxy Other = RandomProxy();
+			Proxy.ObjectType = Other.ObjectType;
+			Proxy.Responses = Other.Responses;
+		}
+		if (Chance(0.05))
+		{
+			Proxy.bGenerateOverlapEvents = !Proxy.bGenerateOverlapEvents;
+		}
 	}
 
 	void CheckOverlaps() const

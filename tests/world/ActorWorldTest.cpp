@@ -180,6 +180,21 @@ TEST_F(ActorWorldTest, OverlapsFollowSettingsAndMovesButNotTurns)
 	EXPECT_EQ(Host->Entered, (TArray<AActor*>{Visitor, Visitor, Visitor}));
 }
 
+// A sphere out of queries is passed over when its parent moves, yet is met where it stands once switched back on.
+TEST_F(ActorWorldTest, ASphereSwitchedOnIsMetWhereItsParentCarriedIt)
+{
+	World->BeginPlay();
+	ABall* Host = Spawn(FVector::ZeroVector);
+	ABall* Visitor = Spawn(FVector(5000, 0, 0));
+	Visitor->Volume->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Visitor->SetActorLocation(FVector(200, 0, 0));
+	EXPECT_TRUE(Host->Entered.IsEmpty());
+	Visitor->Volume->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+	EXPECT_EQ(Host->Entered, (TArray<AActor*>{Visitor}));
+	Visitor->SetActorLocation(FVector(5000, 0, 0));
+	EXPECT_FALSE(Host->Volume->IsOverlappingComponent(Visitor->Volume));
+}
+
 TEST_F(ActorWorldTest, OneShotTimersFireOnceEachAfterTheirDelay)
 {
 	World->BeginPlay();

@@ -23,17 +23,17 @@ size_t FCellTable::Probe(uint64 Key) const
 	return Index;
 }
 
-const std::vector<uint32>* FCellTable::Find(uint64 Key) const
+const FCellGroups* FCellTable::Find(uint64 Key) const
 {
 	if (Count == 0)
 	{
 		return nullptr;
 	}
 	const FEntry& Entry = Entries[Probe(Key)];
-	return Entry.Key == Key ? &Entry.Slots : nullptr;
+	return Entry.Key == Key ? &Entry.Groups : nullptr;
 }
 
-std::vector<uint32>& FCellTable::FindOrAdd(uint64 Key)
+FCellGroups& FCellTable::FindOrAdd(uint64 Key)
 {
 	// At most half full, so probes stay short and an empty entry always ends them.
 	if (size_t(Count + 1) * 2 > Entries.size())
@@ -46,7 +46,7 @@ std::vector<uint32>& FCellTable::FindOrAdd(uint64 Key)
 		Entry.Key = Key;
 		++Count;
 	}
-	return Entry.Slots;
+	return Entry.Groups;
 }
 
 void FCellTable::Remove(uint64 Key)
@@ -60,7 +60,7 @@ void FCellTable::Remove(uint64 Key)
 	{
 		return;
 	}
-	Entries[Hole].Slots.clear();
+	Entries[Hole].Groups.clear();
 	--Count;
 	// Shifts later entries of the run back into the hole, so no probe meets an empty entry before its key.
 	for (size_t Index = Next(Hole); Entries[Index].Key != EmptyKey; Index = Next(Index))
@@ -74,7 +74,7 @@ void FCellTable::Remove(uint64 Key)
 		}
 	}
 	Entries[Hole].Key = EmptyKey;
-	Entries[Hole].Slots.clear();
+	Entries[Hole].Groups.clear();
 }
 
 void FCellTable::Grow()

@@ -5,16 +5,28 @@
 #include <utility>
 #include <vector>
 
+// The proxy slots of one response class in one cell.
+struct FCellGroup
+{
+	uint32 Class = 0;
+	std::vector<uint32> Slots;
+
+	bool operator==(const FCellGroup&) const = default;
+};
+
+// A cell's slots, a group per class present in it.
+using FCellGroups = std::vector<FCellGroup>;
+
 // The grid's cells by packed key: open addressing with linear probing in one flat array, so a lookup touches one or
 // two neighbouring entries instead of a chain of separately allocated nodes (the grid is asked for cells thousands of
 // times a frame). Keys are below 2^63; the all-ones key marks an empty entry.
 class FCellTable
 {
 public:
-	// The slots of a cell, or null when the cell is empty.
-	const std::vector<uint32>* Find(uint64 Key) const;
-	std::vector<uint32>* Find(uint64 Key) { return const_cast<std::vector<uint32>*>(std::as_const(*this).Find(Key)); }
-	std::vector<uint32>& FindOrAdd(uint64 Key);
+	// The groups of a cell, or null when the cell is empty.
+	const FCellGroups* Find(uint64 Key) const;
+	FCellGroups* Find(uint64 Key) { return const_cast<FCellGroups*>(std::as_const(*this).Find(Key)); }
+	FCellGroups& FindOrAdd(uint64 Key);
 	void Remove(uint64 Key);
 	int32 Num() const { return Count; }
 
@@ -24,7 +36,7 @@ private:
 	struct FEntry
 	{
 		uint64 Key = EmptyKey;
-		std::vector<uint32> Slots;
+		FCellGroups Groups;
 	};
 
 	size_t HomeOf(uint64 Key) const;

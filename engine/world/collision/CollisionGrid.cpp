@@ -64,17 +64,17 @@ FCellCoord FCollisionGrid::CellOf(double X, double Y, double Z) const
 	return FCellCoord{Clamped(X), Clamped(Y), Clamped(Z)};
 }
 
-void FCollisionGrid::Insert(uint32 Slot, const FCellRange& Range)
+void FCollisionGrid::Insert(uint32 Slot, uint32 Class, const FCellRange& Range)
 {
-	ForEachCell(Range, [&](const FCellCoord& Cell) { AddToCell(Slot, Cell); });
+	ForEachCell(Range, [&](const FCellCoord& Cell) { AddToCell(Slot, Class, Cell); });
 }
 
-void FCollisionGrid::Remove(uint32 Slot, const FCellRange& Range)
+void FCollisionGrid::Remove(uint32 Slot, uint32 Class, const FCellRange& Range)
 {
-	ForEachCell(Range, [&](const FCellCoord& Cell) { RemoveFromCell(Slot, Cell); });
+	ForEachCell(Range, [&](const FCellCoord& Cell) { RemoveFromCell(Slot, Class, Cell); });
 }
 
-void FCollisionGrid::Move(uint32 Slot, const FCellRange& From, const FCellRange& To)
+void FCollisionGrid::Move(uint32 Slot, uint32 Class, const FCellRange& From, const FCellRange& To)
 {
 	if (From == To)
 	{
@@ -83,18 +83,18 @@ void FCollisionGrid::Move(uint32 Slot, const FCellRange& From, const FCellRange&
 	ForEachCell(From, [&](const FCellCoord& Cell) {
 		if (!To.Contains(Cell))
 		{
-			RemoveFromCell(Slot, Cell);
+			RemoveFromCell(Slot, Class, Cell);
 		}
 	});
 	ForEachCell(To, [&](const FCellCoord& Cell) {
 		if (!From.Contains(Cell))
 		{
-			AddToCell(Slot, Cell);
+			AddToCell(Slot, Class, Cell);
 		}
 	});
 }
 
-const std::vector<uint32>* FCollisionGrid::SlotsIn(const FCellCoord& Cell) const
+const FCellGroups* FCollisionGrid::GroupsIn(const FCellCoord& Cell) const
 {
 	return Cells.Find(KeyOf(Cell));
 }
@@ -106,27 +106,47 @@ uint64 FCollisionGrid::KeyOf(const FCellCoord& Cell)
 	return (Bits(Cell.X) << 42) | (Bits(Cell.Y) << 21) | Bits(Cell.Z);
 }
 
-void FCollisionGrid::AddToCell(uint32 Slot, const FCellCoord& Cell)
+void FCollisionGrid::AddToCell(uint32 Slot, uint32 Class, const FCellCoord& Cell)
 {
-	Cells.FindOrAdd(KeyOf(Cell)).push_back(Slot);
+	FCellGroups& Groups = Cells.FindOrAdd(KeyOf(Cell));
+	const auto Group =
+		std::find_if(Groups.begin(), Groups.end(), [Class](const FCellGroup& Each) { return Each.Class == Class; });
+	if (Group != Groups.end())
+	{
+		Group->Slots.push_back(Slot);
+		return;
+	}
+	Groups.push_back(FCellGroup{Class, {Slot}});
 }
 
-void FCollisionGrid::RemoveFromCell(uint32 Slot, const FCellCoord& Cell)
+void FCollisionGrid::RemoveFromCell(uint32 Slot, uint32 Class, const FCellCoord& Cell)
 {
 	const uint64 Key = KeyOf(Cell);
-	std::vector<uint32>* Slots = Cells.Find(Key);
-	if (!Slots)
+	FCellGroups* Groups = Cells.Find(Key);
+	if (!Groups)
 	{
 		return;
 	}
-	const auto It = std::find(Slots->begin(), Slots->end(), Slot);
-	if (It != Slots->end())
+	const auto Group =
+		std::find_if(Groups->begin(), Groups->end(), [Class](const FCellGroup& Each) { return Each.Class == Class; });
+	if (Group == Groups->end())
 	{
-		*It = Slots->back();
-		Slots->pop_back();
+		return;
+	}
+	std::vector<uint32>& Slots = Group->Slots;
+	const auto It = std::find(Slots.begin(), Slots.end(), Slot);
+	if (It != Slots.end())
+	{
+		*It = Slots.back();
+		Slots.pop_back();
+	}
+	if (Slots.empty())
+	{
+		std::swap(*Group, Groups->back());
+		Groups->pop_back();
 	}
 	// Empty cells are dropped so a wandering proxy does not leave a trail of them behind.
-	if (Slots->empty())
+	if (Groups->empty())
 	{
 		Cells.Remove(Key);
 	}

@@ -25,7 +25,7 @@ struct FCellRange
 	bool Contains(const FCellCoord& Cell) const;
 };
 
-// Uniform spatial hash: each cell lists the proxy slots whose bounding box touches it.
+// Uniform spatial hash: each cell lists the proxy slots whose bounding box touches it, by response class.
 // Cell coordinates are bounded so keys pack into 64 bits; anything reaching past the bound,
 // or covering too many cells, is refused so the scene can keep it on its list of large proxies.
 class FCollisionGrid
@@ -46,18 +46,19 @@ public:
 	// Half-extent of the region the grid covers, in world units, centred on the origin.
 	double WorldExtent() const { return double(CellSize) * CellCoordLimit; }
 
-	void Insert(uint32 Slot, const FCellRange& Range);
-	void Remove(uint32 Slot, const FCellRange& Range);
+	// A slot is listed in the group of its response class.
+	void Insert(uint32 Slot, uint32 Class, const FCellRange& Range);
+	void Remove(uint32 Slot, uint32 Class, const FCellRange& Range);
 	// Touches only the cells that are in one range and not the other.
-	void Move(uint32 Slot, const FCellRange& From, const FCellRange& To);
+	void Move(uint32 Slot, uint32 Class, const FCellRange& From, const FCellRange& To);
 
-	// Slots listed in a cell; null for an empty cell.
-	const std::vector<uint32>* SlotsIn(const FCellCoord& Cell) const;
+	// The groups of slots listed in a cell; null for an empty cell.
+	const FCellGroups* GroupsIn(const FCellCoord& Cell) const;
 
 private:
 	static uint64 KeyOf(const FCellCoord& Cell);
-	void AddToCell(uint32 Slot, const FCellCoord& Cell);
-	void RemoveFromCell(uint32 Slot, const FCellCoord& Cell);
+	void AddToCell(uint32 Slot, uint32 Class, const FCellCoord& Cell);
+	void RemoveFromCell(uint32 Slot, uint32 Class, const FCellCoord& Cell);
 
 	float CellSize;
 	int32 MaxCellsPerProxy;

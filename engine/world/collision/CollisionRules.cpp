@@ -42,22 +42,24 @@ ECollisionResponse PairResponse(const FCollisionProxy& A, const FCollisionProxy&
 	return std::min(A.Responses.GetResponse(B.ObjectType), B.Responses.GetResponse(A.ObjectType));
 }
 
+bool ResponsesOverlap(const FCollisionProxy& A, const FCollisionProxy& B)
+{
+	return A.bGenerateOverlapEvents && B.bGenerateOverlapEvents && PairResponse(A, B) == ECR_Overlap;
+}
+
+bool SpheresTouch(const FVector& CenterA, float RadiusA, const FVector& CenterB, float RadiusB)
+{
+	const double DX = double(CenterA.X) - CenterB.X;
+	const double DY = double(CenterA.Y) - CenterB.Y;
+	const double DZ = double(CenterA.Z) - CenterB.Z;
+	const double Reach = double(RadiusA) + RadiusB;
+	return Dot(DX, DY, DZ, DX, DY, DZ) < Reach * Reach;
+}
+
 bool ProxiesOverlap(const FCollisionProxy& A, const FCollisionProxy& B)
 {
-	if (!A.bGenerateOverlapEvents || !B.bGenerateOverlapEvents)
-	{
-		return false;
-	}
-	// Distance first: it rejects almost every candidate a query looks at.
-	const double DX = double(A.Center.X) - B.Center.X;
-	const double DY = double(A.Center.Y) - B.Center.Y;
-	const double DZ = double(A.Center.Z) - B.Center.Z;
-	const double Reach = double(A.Radius) + B.Radius;
-	if (!(Dot(DX, DY, DZ, DX, DY, DZ) < Reach * Reach))
-	{
-		return false;
-	}
-	return TakesPartInQueries(A) && TakesPartInQueries(B) && PairResponse(A, B) == ECR_Overlap;
+	return SpheresTouch(A.Center, A.Radius, B.Center, B.Radius) && TakesPartInQueries(A) && TakesPartInQueries(B) &&
+		ResponsesOverlap(A, B);
 }
 
 bool BlocksTraceChannel(const FCollisionProxy& Proxy, ECollisionChannel TraceChannel)

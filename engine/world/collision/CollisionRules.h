@@ -13,6 +13,10 @@ bool TakesPartInQueries(const FCollisionProxy& Proxy);
 ECollisionResponse PairResponse(const FCollisionProxy& A, const FCollisionProxy& B);
 
 // Overlap events need both sides willing and a pair that overlaps rather than blocks.
+bool ResponsesOverlap(const FCollisionProxy& A, const FCollisionProxy& B);
+// Strictly closer than the sum of the radii, measured in double precision.
+bool SpheresTouch(const FVector& CenterA, float RadiusA, const FVector& CenterB, float RadiusB);
+// Both in queries, touching, and answering each other with an overlap.
 bool ProxiesOverlap(const FCollisionProxy& A, const FCollisionProxy& B);
 
 bool BlocksTraceChannel(const FCollisionProxy& Proxy, ECollisionChannel TraceChannel);

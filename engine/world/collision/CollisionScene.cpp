@@ -109,6 +109,7 @@ FCollisionProxyId FCollisionScene::Add(const FCollisionProxy& Proxy)
 	{
 		Slot = static_cast<uint32>(Slots.size());
 		Slots.emplace_back();
+		Shapes.emplace_back();
 	}
 	else
 	{
@@ -116,7 +117,9 @@ FCollisionProxyId FCollisionScene::Add(const FCollisionProxy& Proxy)
 	}
 	FSlot& Entry = Slots[Slot];
 	Entry.Proxy = Proxy;
+	Entry.Class = Classes.ClassOf(Proxy);
 	Entry.bLive = true;
+	Shapes[Slot] = FShape{Proxy.Center, Proxy.Radius, {}};
 	++LiveCount;
 	Place(Slot);
 	return MakeId(Slot, Entry.Generation);
@@ -147,22 +150,29 @@ bool FCollisionScene::Update(FCollisionProxyId Id, const FCollisionProxy& Proxy)
 	}
 	const uint32 Slot = Id & (MaxSlots - 1);
 	FSlot& Entry = Slots[Slot];
-	const EPlacement OldPlacement = Entry.Placement;
-	const FCellRange OldCells = Entry.Cells;
+	FShape& Shape = Shapes[Slot];
+	const bool bSameClass = Classes.Matches(Entry.Class, Proxy);
 	const std::optional<FCellRange> NewCells =
 		TakesPartInQueries(Proxy) ? Grid.RangeOf(Proxy.Center, Proxy.Radius) : std::nullopt;
 	Entry.Proxy = Proxy;
-	if (OldPlacement == EPlacement::Grid && NewCells)
+	Shape.Center = Proxy.Center;
+	Shape.Radius = Proxy.Radius;
+	if (bSameClass && Entry.Placement == EPlacement::Grid && NewCells)
 	{
-		Grid.Move(Slot, OldCells, *NewCells);
-		Entry.Cells = *NewCells;
+		Grid.Move(Slot, Entry.Class, Shape.Cells, *NewCells);
+		Shape.Cells = *NewCells;
 		return true;
 	}
-	if (OldPlacement == EPlacement::Large && !NewCells && TakesPartInQueries(Proxy))
+	if (bSameClass && Entry.Placement == EPlacement::Large && !NewCells && TakesPartInQueries(Proxy))
 	{
 		return true;
 	}
+	// Leaves the cells it is listed in under its old class before taking the new one.
 	Unplace(Slot);
+	if (!bSameClass)
+	{
+		Entry.Class = Classes.ClassOf(Proxy);
+	}
 	Place(Slot);
 	return true;
 }
@@ -250,8 +260,8 @@ void FCollisionScene::Place(uint32 Slot)
 	if (const std::optional<FCellRange> Cells = Grid.RangeOf(Entry.Proxy.Center, Entry.Proxy.Radius))
 	{
 		Entry.Placement = EPlacement::Grid;
-		Entry.Cells = *Cells;
-		Grid.Insert(Slot, *Cells);
+		Shapes[Slot].Cells = *Cells;
+		Grid.Insert(Slot, Entry.Class, *Cells);
 		++GridCount;
 		return;
 	}
@@ -263,7 +273,7 @@ void FCollisionScene::Unplace(uint32 Slot)
 	FSlot& Entry = Slots[Slot];
 	if (Entry.Placement == EPlacement::Grid)
 	{
-		Grid.Remove(Slot, Entry.Cells);
+		Grid.Remove(Slot, Entry.Class, Shapes[Slot].Cells);
 		--GridCount;
 	}
 	else if (Entry.Placement == EPlacement::Large)
@@ -290,24 +300,33 @@ void FCollisionScene::RemoveFromLargeList(uint32 Slot)
 	LargeSlots.pop_back();
 }
 
+// Every slot placed in the grid or on the large list takes part in queries, so only the class and the distance are
+// left to judge.
 void FCollisionScene::CollectFromGrid(uint32 Slot, std::vector<FCollisionProxyId>& Out) const
 {
-	const FSlot& Self = Slots[Slot];
+	const FShape& Self = Shapes[Slot];
+	const uint32 SelfClass = Slots[Slot].Class;
 	ForEachCell(Self.Cells, [&](const FCellCoord& Cell) {
-		const std::vector<uint32>* Listed = Grid.SlotsIn(Cell);
-		if (!Listed)
+		const FCellGroups* Groups = Grid.GroupsIn(Cell);
+		if (!Groups)
 		{
 			return;
 		}
-		for (const uint32 Other : *Listed)
+		for (const FCellGroup& Group : *Groups)
 		{
-			// A pair sharing several cells is reported only from the first cell they share; the distance test
-			// comes first, as it rejects most candidates from the proxy's first cache line.
-			const FSlot& Candidate = Slots[Other];
-			if (Other != Slot && ProxiesOverlap(Self.Proxy, Candidate.Proxy) &&
-				MinCornerOfShared(Cell, Self.Cells, Candidate.Cells))
+			if (!Classes.MayOverlap(SelfClass, Group.Class))
 			{
-				Out.push_back(IdOf(Other));
+				continue;
+			}
+			for (const uint32 Other : Group.Slots)
+			{
+				// A pair sharing several cells is reported only from the first cell they share.
+				const FShape& Candidate = Shapes[Other];
+				if (Other != Slot && SpheresTouch(Self.Center, Self.Radius, Candidate.Center, Candidate.Radius) &&
+					MinCornerOfShared(Cell, Self.Cells, Candidate.Cells))
+				{
+					Out.push_back(IdOf(Other));
+				}
 			}
 		}
 	});
@@ -315,11 +334,9 @@ void FCollisionScene::CollectFromGrid(uint32 Slot, std::vector<FCollisionProxyId
 
 void FCollisionScene::CollectFromAll(uint32 Slot, std::vector<FCollisionProxyId>& Out) const
 {
-	const FSlot& Self = Slots[Slot];
 	for (uint32 Other = 0; Other < Slots.size(); ++Other)
 	{
-		const FSlot& Candidate = Slots[Other];
-		if (Other != Slot && Candidate.Placement != EPlacement::None && ProxiesOverlap(Self.Proxy, Candidate.Proxy))
+		if (Other != Slot && Slots[Other].Placement != EPlacement::None && MayOverlap(Slot, Other))
 		{
 			Out.push_back(IdOf(Other));
 		}
@@ -328,14 +345,21 @@ void FCollisionScene::CollectFromAll(uint32 Slot, std::vector<FCollisionProxyId>
 
 void FCollisionScene::CollectFromLargeList(uint32 Slot, std::vector<FCollisionProxyId>& Out) const
 {
-	const FSlot& Self = Slots[Slot];
 	for (const uint32 Other : LargeSlots)
 	{
-		if (Other != Slot && ProxiesOverlap(Self.Proxy, Slots[Other].Proxy))
+		if (Other != Slot && MayOverlap(Slot, Other))
 		{
 			Out.push_back(IdOf(Other));
 		}
 	}
+}
+
+bool FCollisionScene::MayOverlap(uint32 Slot, uint32 Other) const
+{
+	const FShape& A = Shapes[Slot];
+	const FShape& B = Shapes[Other];
+	return SpheresTouch(A.Center, A.Radius, B.Center, B.Radius) &&
+		Classes.MayOverlap(Slots[Slot].Class, Slots[Other].Class);
 }
 
 void FCollisionScene::TraceLargeList(FTraceQuery& Query) const
@@ -367,11 +391,18 @@ void FCollisionScene::TraceGrid(FTraceQuery& Query) const
 	double ExitTime = 0.0;
 	while (Walker.Next(Cell, ExitTime))
 	{
-		if (const std::vector<uint32>* Listed = Grid.SlotsIn(Cell))
+		if (const FCellGroups* Groups = Grid.GroupsIn(Cell))
 		{
-			for (const uint32 Slot : *Listed)
+			for (const FCellGroup& Group : *Groups)
 			{
-				Query.Consider(Slot, IdOf(Slot), Slots[Slot].Proxy);
+				if (!Classes.MayBlock(Group.Class, Query.Channel))
+				{
+					continue;
+				}
+				for (const uint32 Slot : Group.Slots)
+				{
+					Query.Consider(Slot, IdOf(Slot), Slots[Slot].Proxy);
+				}
 			}
 		}
 		// Anything not met yet lies in later cells, so it is entered no earlier than this exit.

@@ -2,6 +2,7 @@
 
 #include "engine/world/collision/CollisionGrid.h"
 #include "engine/world/collision/CollisionProxy.h"
+#include "engine/world/collision/ResponseClasses.h"
 
 #include <span>
 #include <vector>
@@ -15,7 +16,8 @@ struct FCollisionSceneSettings
 };
 
 // One world's collision shapes. Small proxies live in a uniform hash grid so a moving proxy only
-// looks at its neighbourhood; the few large ones sit on a list every query checks.
+// looks at its neighbourhood, and there only at the classes of proxies it can meet; the few large
+// ones sit on a list every query checks.
 class FCollisionScene
 {
 public:
@@ -51,11 +53,19 @@ private:
 	struct FSlot
 	{
 		FCollisionProxy Proxy;
-		FCellRange Cells;
+		uint32 Class = 0;
 		uint32 LargeIndex = 0;
 		uint8 Generation = 1;
 		EPlacement Placement = EPlacement::None;
 		bool bLive = false;
+	};
+
+	// What an overlap query reads of every candidate, packed apart from the rest of its slot.
+	struct FShape
+	{
+		FVector Center;
+		float Radius = 0.f;
+		FCellRange Cells;
 	};
 
 	struct FTraceQuery;
@@ -75,13 +85,18 @@ private:
 	void CollectFromGrid(uint32 Slot, std::vector<FCollisionProxyId>& Out) const;
 	void CollectFromAll(uint32 Slot, std::vector<FCollisionProxyId>& Out) const;
 	void CollectFromLargeList(uint32 Slot, std::vector<FCollisionProxyId>& Out) const;
+	// Two placed slots whose spheres touch and whose classes answer each other with an overlap.
+	bool MayOverlap(uint32 Slot, uint32 Other) const;
 
 	void TraceLargeList(FTraceQuery& Query) const;
 	void TraceGrid(FTraceQuery& Query) const;
 	void TraceAllGridProxies(FTraceQuery& Query) const;
 
 	FCollisionGrid Grid;
+	FResponseClasses Classes;
 	std::vector<FSlot> Slots;
+	// By slot, as Slots.
+	std::vector<FShape> Shapes;
 	std::vector<uint32> FreeSlots;
 	std::vector<uint32> LargeSlots;
 	int32 LiveCount = 0;
