@@ -68,13 +68,14 @@ private:
 	void BeginOverlapWith(UPrimitiveComponent* Other);
 	void EndOverlapWith(UPrimitiveComponent* Other);
 
-	ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::NoCollision;
-	ECollisionChannel ObjectType = ECC_WorldStatic;
-	FCollisionResponseContainer Responses{ECR_Ignore};
-	FName CollisionProfileName = FName("NoCollision");
-	bool bGenerateOverlapEvents = false;
+	// What a move reads comes first, together; the responses only settings read.
 	FCollisionProxyId ProxyId = InvalidCollisionProxyId;
+	ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::NoCollision;
+	bool bGenerateOverlapEvents = false;
 	// Overlaps have been looked up since the proxy entered the scene.
 	bool bOverlapsKnown = false;
 	TArray<UPrimitiveComponent*> OverlappingComponents;
+	ECollisionChannel ObjectType = ECC_WorldStatic;
+	FCollisionResponseContainer Responses{ECR_Ignore};
+	FName CollisionProfileName = FName("NoCollision");
 };

@@ -19,7 +19,7 @@ void USceneComponent::SetupAttachment(USceneComponent* Parent, FName SocketName)
 	}
 	AttachParent = Parent;
 	AttachSocketName = SocketName;
-	Parent->AttachChildren.Add(this);
+	Parent->AddAttachChild(this);
 	InvalidateComponentTransform();
 }
 
@@ -41,11 +41,11 @@ bool USceneComponent::AttachToComponent(
 	const FTransform World = GetComponentTransform();
 	if (AttachParent)
 	{
-		AttachParent->AttachChildren.Remove(this);
+		AttachParent->RemoveAttachChild(this);
 	}
 	AttachParent = Parent;
 	AttachSocketName = SocketName;
-	Parent->AttachChildren.Add(this);
+	Parent->AddAttachChild(this);
 
 	const FTransform Socket = Parent->GetSocketTransform(SocketName);
 	const FTransform KeptWorld = World.GetRelativeTransform(Socket);
@@ -66,7 +66,7 @@ void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Rules
 		return;
 	}
 	const FTransform World = GetComponentTransform();
-	AttachParent->AttachChildren.Remove(this);
+	AttachParent->RemoveAttachChild(this);
 	AttachParent = nullptr;
 	AttachSocketName = NAME_None;
 	if (Rules.LocationRule == EDetachmentRule::KeepWorld) RelativeLocation = World.GetLocation();
@@ -304,11 +304,72 @@ void USceneComponent::NotifyTransformUpdated()
 	{
 		OnUpdateTransform();
 	}
-	for (USceneComponent* Child : AttachChildren)
+	// Should the entries ever disagree with the children, every child is told.
+	const bool bEntriesMatch = ChildrenToNotify.size() == static_cast<size_t>(AttachChildren.Num());
+	for (int32 Index = 0; Index < AttachChildren.Num(); ++Index)
 	{
-		if (Child && (Child->bReceivesTransformUpdates || !Child->AttachChildren.IsEmpty()))
+		if (bEntriesMatch && !ChildrenToNotify[Index])
+		{
+			continue;
+		}
+		if (USceneComponent* Child = AttachChildren[Index])
 		{
 			Child->NotifyTransformUpdated();
 		}
+	}
+}
+
+void USceneComponent::SetReceivesTransformUpdates(bool bReceives)
+{
+	const bool bWantedBefore = WantsTransformUpdates();
+	bReceivesTransformUpdates = bReceives;
+	ReportTransformInterest(bWantedBefore);
+}
+
+void USceneComponent::AddAttachChild(USceneComponent* Child)
+{
+	AttachChildren.Add(Child);
+	ChildrenToNotify.push_back(false);
+	SetChildToNotify(static_cast<int32>(ChildrenToNotify.size()) - 1, Child->WantsTransformUpdates());
+}
+
+void USceneComponent::RemoveAttachChild(USceneComponent* Child)
+{
+	const int32 Index = AttachChildren.Find(Child);
+	if (Index == INDEX_NONE)
+	{
+		return;
+	}
+	if (Index < static_cast<int32>(ChildrenToNotify.size()))
+	{
+		SetChildToNotify(Index, false);
+		ChildrenToNotify.erase(ChildrenToNotify.begin() + Index);
+	}
+	AttachChildren.RemoveAt(Index);
+}
+
+void USceneComponent::SetChildToNotify(int32 Index, bool bNotify)
+{
+	if (ChildrenToNotify[Index] == bNotify)
+	{
+		return;
+	}
+	const bool bWantedBefore = WantsTransformUpdates();
+	ChildrenToNotify[Index] = bNotify;
+	NumChildrenToNotify += bNotify ? 1 : -1;
+	ReportTransformInterest(bWantedBefore);
+}
+
+void USceneComponent::ReportTransformInterest(bool bWantedBefore)
+{
+	const bool bWanted = WantsTransformUpdates();
+	if (bWanted == bWantedBefore || !AttachParent)
+	{
+		return;
+	}
+	const int32 Index = AttachParent->AttachChildren.Find(this);
+	if (Index != INDEX_NONE && Index < static_cast<int32>(AttachParent->ChildrenToNotify.size()))
+	{
+		AttachParent->SetChildToNotify(Index, bWanted);
 	}
 }

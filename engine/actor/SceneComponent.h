@@ -4,6 +4,8 @@
 #include "engine/actor/EngineTypes.h"
 #include "engine/math/Transform.h"
 
+#include <vector>
+
 struct FHitResult;
 
 enum ERelativeTransformSpace : uint8
@@ -71,7 +73,7 @@ protected:
 	// asks for it with SetReceivesTransformUpdates: a component that only reads its place when asked needs no call,
 	// and a move of its parent then passes it over.
 	virtual void OnUpdateTransform() {}
-	void SetReceivesTransformUpdates(bool bReceives) { bReceivesTransformUpdates = bReceives; }
+	void SetReceivesTransformUpdates(bool bReceives);
 
 	// The world transform of this component and of everything below it must be built again.
 	void InvalidateComponentTransform();
@@ -79,11 +81,21 @@ protected:
 private:
 	void PropagateTransformUpdate();
 	void NotifyTransformUpdated();
+	// This component or something attached below it asks for transform updates.
+	bool WantsTransformUpdates() const { return bReceivesTransformUpdates || NumChildrenToNotify > 0; }
+	void AddAttachChild(USceneComponent* Child);
+	void RemoveAttachChild(USceneComponent* Child);
+	void SetChildToNotify(int32 Index, bool bNotify);
+	// Tells the parent when WantsTransformUpdates turned.
+	void ReportTransformInterest(bool bWantedBefore);
 	void SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation);
 	FTransform GetParentTransform() const;
 
-	// What a move's walk down the attachment tree reads of each child lies together, beside the registration.
 	TArray<USceneComponent*> AttachChildren;
+	// By entry of AttachChildren: whether a move must walk down to that child, so the walk reads no child that
+	// would ignore it.
+	std::vector<bool> ChildrenToNotify;
+	int32 NumChildrenToNotify = 0;
 	bool bReceivesTransformUpdates = false;
 	USceneComponent* AttachParent = nullptr;
 	FName AttachSocketName;

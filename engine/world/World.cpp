@@ -9,6 +9,30 @@
 
 IMPLEMENT_CLASS(UWorld, "/Script/Engine")
 
+namespace
+{
+// The actors a tick walks lie scattered over the heap, and a tick waits mostly on fetching the actor and its root
+// component. Fetches asked for a few actors ahead arrive while the ticks before them run; the root's comes later, as
+// finding it reads the actor.
+constexpr int32 ActorFetchAhead = 6;
+constexpr int32 RootFetchAhead = 3;
+constexpr int32 ActorFetchBytes = 576;
+constexpr int32 RootFetchBytes = 320;
+
+void PrefetchBytes(const void* Object, int32 Bytes)
+{
+	if (!Object)
+	{
+		return;
+	}
+	const char* Start = static_cast<const char*>(Object);
+	for (int32 Offset = 0; Offset < Bytes; Offset += 64)
+	{
+		__builtin_prefetch(Start + Offset);
+	}
+}
+}
+
 void UWorld::DescribeClass(TClassBuilder<UWorld>&) {}
 
 AActor* UWorld::SpawnActor(
@@ -109,8 +133,17 @@ void UWorld::Tick(float DeltaSeconds)
 	TimeSeconds += DeltaSeconds;
 	// Actors spawned during this frame tick from the next one.
 	const TArray<AActor*> Ticking = Actors;
-	for (AActor* Actor : Ticking)
+	for (int32 Index = 0; Index < Ticking.Num(); ++Index)
 	{
+		if (Index + ActorFetchAhead < Ticking.Num())
+		{
+			PrefetchBytes(Ticking[Index + ActorFetchAhead], ActorFetchBytes);
+		}
+		if (Index + RootFetchAhead < Ticking.Num())
+		{
+			PrefetchBytes(Ticking[Index + RootFetchAhead]->GetRootComponent(), RootFetchBytes);
+		}
+		AActor* Actor = Ticking[Index];
 		if (!Actor->IsPendingKill() && Actor->HasActorBegunPlay() && Actor->IsActorTickEnabled())
 		{
 			Actor->Tick(DeltaSeconds);
