@@ -195,6 +195,27 @@ TEST_F(ActorWorldTest, ASphereSwitchedOnIsMetWhereItsParentCarriedIt)
 	EXPECT_FALSE(Host->Volume->IsOverlappingComponent(Visitor->Volume));
 }
 
+// A move reaches the spheres of an actor riding on the one that moved, however deep they sit below it, and stops
+// reaching them once the rider has left.
+TEST_F(ActorWorldTest, ARiderIsMetWhereItsCarrierTakesItUntilItGetsOff)
+{
+	World->BeginPlay();
+	ABall* Host = Spawn(FVector::ZeroVector);
+	ABall* Carrier = Spawn(FVector(5000, 0, 0));
+	Carrier->Volume->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Carrier->Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	ABall* Rider = Spawn(FVector(5000, 0, 0));
+	Rider->AttachToActor(Carrier, FAttachmentTransformRules::KeepWorldTransform);
+	Carrier->SetActorLocation(FVector(200, 0, 0));
+	EXPECT_EQ(Host->Entered, (TArray<AActor*>{Rider}));
+	Rider->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+	Carrier->SetActorLocation(FVector(5000, 0, 0));
+	EXPECT_TRUE(Host->Volume->IsOverlappingComponent(Rider->Volume));
+	Rider->AttachToActor(Carrier, FAttachmentTransformRules::KeepWorldTransform);
+	Carrier->SetActorLocation(FVector(9000, 0, 0));
+	EXPECT_FALSE(Host->Volume->IsOverlappingComponent(Rider->Volume));
+}
+
 TEST_F(ActorWorldTest, OneShotTimersFireOnceEachAfterTheirDelay)
 {
 	World->BeginPlay();
