@@ -304,11 +304,9 @@ void USceneComponent::NotifyTransformUpdated()
 	{
 		OnUpdateTransform();
 	}
-	// Should the entries ever disagree with the children, every child is told.
-	const bool bEntriesMatch = ChildrenToNotify.size() == static_cast<size_t>(AttachChildren.Num());
 	for (int32 Index = 0; Index < AttachChildren.Num(); ++Index)
 	{
-		if (bEntriesMatch && !ChildrenToNotify[Index])
+		if (Index < ChildBits && !(ChildrenToNotify & (uint64(1) << Index)))
 		{
 			continue;
 		}
@@ -328,9 +326,10 @@ void USceneComponent::SetReceivesTransformUpdates(bool bReceives)
 
 void USceneComponent::AddAttachChild(USceneComponent* Child)
 {
+	const bool bWantedBefore = WantsTransformUpdates();
 	AttachChildren.Add(Child);
-	ChildrenToNotify.push_back(false);
-	SetChildToNotify(static_cast<int32>(ChildrenToNotify.size()) - 1, Child->WantsTransformUpdates());
+	SetChildToNotify(AttachChildren.Num() - 1, Child->WantsTransformUpdates());
+	ReportTransformInterest(bWantedBefore);
 }
 
 void USceneComponent::RemoveAttachChild(USceneComponent* Child)
@@ -340,23 +339,32 @@ void USceneComponent::RemoveAttachChild(USceneComponent* Child)
 	{
 		return;
 	}
-	if (Index < static_cast<int32>(ChildrenToNotify.size()))
-	{
-		SetChildToNotify(Index, false);
-		ChildrenToNotify.erase(ChildrenToNotify.begin() + Index);
-	}
+	const bool bWantedBefore = WantsTransformUpdates();
 	AttachChildren.RemoveAt(Index);
+	if (Index < ChildBits)
+	{
+		// The bits above the removed one move down with their children.
+		const uint64 Below = ChildrenToNotify & ((uint64(1) << Index) - 1);
+		const uint64 Above = Index + 1 < ChildBits ? (ChildrenToNotify >> (Index + 1)) << Index : 0;
+		ChildrenToNotify = Below | Above;
+		// The child that moved into the last bit had none: it is walked to, as it was.
+		if (AttachChildren.Num() >= ChildBits)
+		{
+			ChildrenToNotify |= uint64(1) << (ChildBits - 1);
+		}
+	}
+	ReportTransformInterest(bWantedBefore);
 }
 
 void USceneComponent::SetChildToNotify(int32 Index, bool bNotify)
 {
-	if (ChildrenToNotify[Index] == bNotify)
+	if (Index >= ChildBits)
 	{
 		return;
 	}
 	const bool bWantedBefore = WantsTransformUpdates();
-	ChildrenToNotify[Index] = bNotify;
-	NumChildrenToNotify += bNotify ? 1 : -1;
+	const uint64 Bit = uint64(1) << Index;
+	ChildrenToNotify = bNotify ? ChildrenToNotify | Bit : ChildrenToNotify & ~Bit;
 	ReportTransformInterest(bWantedBefore);
 }
 
@@ -368,7 +376,7 @@ void USceneComponent::ReportTransformInterest(bool bWantedBefore)
 		return;
 	}
 	const int32 Index = AttachParent->AttachChildren.Find(this);
-	if (Index != INDEX_NONE && Index < static_cast<int32>(AttachParent->ChildrenToNotify.size()))
+	if (Index != INDEX_NONE)
 	{
 		AttachParent->SetChildToNotify(Index, bWanted);
 	}

@@ -4,8 +4,6 @@
 #include "engine/actor/EngineTypes.h"
 #include "engine/math/Transform.h"
 
-#include <vector>
-
 struct FHitResult;
 
 enum ERelativeTransformSpace : uint8
@@ -82,7 +80,10 @@ private:
 	void PropagateTransformUpdate();
 	void NotifyTransformUpdated();
 	// This component or something attached below it asks for transform updates.
-	bool WantsTransformUpdates() const { return bReceivesTransformUpdates || NumChildrenToNotify > 0; }
+	bool WantsTransformUpdates() const
+	{
+		return bReceivesTransformUpdates || ChildrenToNotify != 0 || AttachChildren.Num() > ChildBits;
+	}
 	void AddAttachChild(USceneComponent* Child);
 	void RemoveAttachChild(USceneComponent* Child);
 	void SetChildToNotify(int32 Index, bool bNotify);
@@ -92,10 +93,10 @@ private:
 	FTransform GetParentTransform() const;
 
 	TArray<USceneComponent*> AttachChildren;
-	// By entry of AttachChildren: whether a move must walk down to that child, so the walk reads no child that
-	// would ignore it.
-	std::vector<bool> ChildrenToNotify;
-	int32 NumChildrenToNotify = 0;
+	// Bit I: a move must walk down to AttachChildren[I], so the walk reads no child that would ignore it. Children
+	// past the mask's width are always walked to.
+	static constexpr int32 ChildBits = 64;
+	uint64 ChildrenToNotify = 0;
 	bool bReceivesTransformUpdates = false;
 	USceneComponent* AttachParent = nullptr;
 	FName AttachSocketName;

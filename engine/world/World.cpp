@@ -11,9 +11,9 @@ IMPLEMENT_CLASS(UWorld, "/Script/Engine")
 
 namespace
 {
-// The actors a tick walks lie scattered over the heap, and a tick waits mostly on fetching the actor and its root
-// component. Fetches asked for a few actors ahead arrive while the ticks before them run; the root's comes later, as
-// finding it reads the actor.
+// The actors a tick walks lie scattered over the heap, and a tick waits mostly on fetching the actor, its root
+// component and the list of what is attached to the root. Fetches asked for a few actors ahead arrive while the ticks
+// before them run; each later one is asked for once the fetch that finds it has arrived.
 constexpr int32 ActorFetchAhead = 6;
 constexpr int32 RootFetchAhead = 3;
 constexpr int32 ActorFetchBytes = 576;
@@ -142,6 +142,13 @@ void UWorld::Tick(float DeltaSeconds)
 		if (Index + RootFetchAhead < Ticking.Num())
 		{
 			PrefetchBytes(Ticking[Index + RootFetchAhead]->GetRootComponent(), RootFetchBytes);
+		}
+		if (Index + 1 < Ticking.Num())
+		{
+			if (const USceneComponent* Root = Ticking[Index + 1]->GetRootComponent())
+			{
+				PrefetchBytes(Root->GetAttachChildren().GetData(), 64);
+			}
 		}
 		AActor* Actor = Ticking[Index];
 		if (!Actor->IsPendingKill() && Actor->HasActorBegunPlay() && Actor->IsActorTickEnabled())
