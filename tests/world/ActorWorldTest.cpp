@@ -216,6 +216,38 @@ TEST_F(ActorWorldTest, ARiderIsMetWhereItsCarrierTakesItUntilItGetsOff)
 	EXPECT_FALSE(Host->Volume->IsOverlappingComponent(Rider->Volume));
 }
 
+// The carrier remembers per rider whether a move must reach it; a rider leaving from the middle, and more riders
+// than that memory holds, leave every other rider reached.
+TEST_F(ActorWorldTest, EveryRiderStillAboardIsCarriedAfterOneInTheMiddleLeaves)
+{
+	World->BeginPlay();
+	for (const int32 Riders : {3, 70})
+	{
+		ABall* Host = Spawn(FVector::ZeroVector);
+		ABall* Carrier = Spawn(FVector(5000, 0, 0));
+		Carrier->Volume->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		TArray<ABall*> Aboard;
+		for (int32 Index = 0; Index < Riders; ++Index)
+		{
+			Aboard.Add(Spawn(FVector(5000, 0, 0)));
+			Aboard.Last()->AttachToActor(Carrier, FAttachmentTransformRules::KeepWorldTransform);
+		}
+		ABall* Leaver = Aboard[1];
+		Leaver->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+		Aboard.Remove(Leaver);
+		Carrier->SetActorLocation(FVector(200, 0, 0));
+		for (ABall* Rider : Aboard)
+		{
+			EXPECT_TRUE(Host->Volume->IsOverlappingComponent(Rider->Volume)) << Riders;
+		}
+		EXPECT_FALSE(Host->Volume->IsOverlappingComponent(Leaver->Volume)) << Riders;
+		for (AActor* Actor : TArray<AActor*>(World->GetActors()))
+		{
+			World->DestroyActor(Actor);
+		}
+	}
+}
+
 TEST_F(ActorWorldTest, OneShotTimersFireOnceEachAfterTheirDelay)
 {
 	World->BeginPlay();
