@@ -25,6 +25,7 @@ uint32 FNetObjectMap::GetId(const AActor* Actor) const
 		return 0;
 	}
 	const uint32 Id = NextId++;
+	++ReferenceEpoch;
 	Ids[Actor] = Id;
 	Actors[Id] = TWeakObjectPtr<AActor>(const_cast<AActor*>(Actor));
 	Remember(*Actor, Id);
@@ -56,6 +57,7 @@ void FNetObjectMap::Register(uint32 Id, AActor* Actor)
 	{
 		Forget(Previous);
 	}
+	++ReferenceEpoch;
 	Ids[Actor] = Id;
 	Actors[Id] = TWeakObjectPtr<AActor>(Actor);
 	if (Actor)
@@ -66,6 +68,8 @@ void FNetObjectMap::Register(uint32 Id, AActor* Actor)
 
 void FNetObjectMap::Remove(const AActor* Actor)
 {
+	// Also for an actor without an id: its components and those who point at it are written as nothing from now on.
+	++ReferenceEpoch;
 	const auto Found = Ids.find(Actor);
 	if (Found != Ids.end())
 	{
@@ -77,6 +81,7 @@ void FNetObjectMap::Remove(const AActor* Actor)
 
 void FNetObjectMap::Clear()
 {
+	++ReferenceEpoch;
 	for (const auto& Entry : Actors)
 	{
 		Forget(Entry.second.Get());

@@ -21,6 +21,10 @@ public:
 
 	// The actor's id, 0 when it has none. On the server, a replicated live actor gets one on first use.
 	uint32 GetId(const AActor* Actor) const;
+	// Moves on whenever a reference may come to be written otherwise while it points at the same object: an id
+	// handed out, registered or removed (every destroyed actor is removed). While it stands, equal pointers write
+	// equal bytes.
+	uint64 GetReferenceEpoch() const { return ReferenceEpoch; }
 	AActor* FindActor(uint32 Id) const;
 	// Client: the server named this actor so.
 	void Register(uint32 Id, AActor* Actor);
@@ -51,6 +55,7 @@ private:
 	bool bAssignsIds;
 	// Ids are handed out on demand, even while serialising; that never changes what a reference means.
 	mutable uint32 NextId = 1;
+	mutable uint64 ReferenceEpoch = 1;
 	mutable std::unordered_map<const AActor*, uint32> Ids;
 	mutable std::unordered_map<uint32, TWeakObjectPtr<AActor>> Actors;
 	std::vector<uint32> Unresolved;

@@ -77,7 +77,7 @@ void FServerReplicator::SerialiseForFlush(const AActor& Actor, const std::vector
 			return;
 		}
 	}
-	Entry.Changed = ActorValues.Update(Actor, Map, Scratch);
+	Entry.Changed = ActorValues.Update(Actor, Map, Map.GetReferenceEpoch(), Scratch);
 	Entry.MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
 	Flushed.push_back(Entry);
 }
@@ -222,7 +222,7 @@ const FReplicationLayout& FServerReplicator::LayoutFor(const AActor& Actor, FSha
 	if (!ActorShared.Plan)
 	{
 		const FReplicationLayout& Layout = Layouts.Get(Actor);
-		ActorShared.Plan = &Plans.try_emplace(&Layout, Layout).first->second;
+		ActorShared.Plan = &Plans.try_emplace(&Layout, Layout, Actor).first->second;
 		ActorShared.bController = Actor.IsA(APlayerController::StaticClass());
 	}
 	return *ActorShared.Plan->Layout;

@@ -1,6 +1,7 @@
 #include "engine/net/SharedActorValues.h"
 
 #include "engine/core/Name.h"
+#include "engine/core/String.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Rotator.h"
@@ -40,6 +41,7 @@ bool SameBits(const void* A, const void* B, uint32 Size)
 	{
 	case 1: return std::memcmp(A, B, 1) == 0;
 	case 4: return std::memcmp(A, B, 4) == 0;
+	case 8: return std::memcmp(A, B, 8) == 0;
 	case 12: return std::memcmp(A, B, 12) == 0;
 	case 16: return std::memcmp(A, B, 16) == 0;
 	default: return std::memcmp(A, B, Size) == 0;
@@ -50,21 +52,67 @@ bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 {
 	return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
 }
+
+FChangeCheckPlan::FValueCheck CheckFor(const FPropertyType& Type)
+{
+	FChangeCheckPlan::FValueCheck Check;
+	switch (Type.Kind)
+	{
+	case EPropertyKind::Object:
+		Check.CopySize = sizeof(UObject*);
+		Check.bReferences = true;
+		break;
+	case EPropertyKind::String: Check.ElementSize = sizeof(char); break;
+	case EPropertyKind::Array:
+		Check.bReferences = Type.Inner->Kind == EPropertyKind::Object;
+		Check.ElementSize = Check.bReferences ? sizeof(UObject*) : ComparedInMemory(*Type.Inner);
+		break;
+	default: Check.CopySize = ComparedInMemory(Type); break;
+	}
+	return Check;
 }
 
-FChangeCheckPlan::FChangeCheckPlan(const FReplicationLayout& InLayout) : Layout(&InLayout)
+// A string's characters or an array's elements, end to end.
+std::span<const uint8> ContentsOf(const FPropertyType& Type, const void* Value, uint32 ElementSize)
 {
+	if (Type.Kind == EPropertyKind::String)
+	{
+		const std::string& Text = static_cast<const FString*>(Value)->ToStdString();
+		return {reinterpret_cast<const uint8*>(Text.data()), Text.size()};
+	}
+	const int32 Num = Type.ArrayNum(Value);
+	if (Num <= 0)
+	{
+		return {};
+	}
+	return {
+		static_cast<const uint8*>(Type.ArrayAt(const_cast<void*>(Value), 0)), static_cast<size_t>(Num) * ElementSize};
+}
+}
+
+FChangeCheckPlan::FChangeCheckPlan(const FReplicationLayout& InLayout, const AActor& Sample) : Layout(&InLayout)
+{
+	const auto* SampleBytes = reinterpret_cast<const uint8*>(&Sample);
 	for (const FProperty* Property : InLayout)
 	{
-		const uint32 Size = ComparedInMemory(*Property->GetType());
-		CopySizes.push_back(Size);
-		CopyOffsets.push_back(CopyBytes);
-		CopyBytes += Size;
+		FValueCheck& Check = Checks.emplace_back(CheckFor(*Property->GetType()));
+		Check.ValueOffset =
+			static_cast<uint32>(static_cast<const uint8*>(Property->GetValuePtr(&Sample)) - SampleBytes);
+		Check.CopyOffset = CopyBytes;
+		CopyBytes += Check.CopySize;
+		if (Check.ElementSize != 0)
+		{
+			Check.ContentsSlot = ContentsSlots++;
+		}
 	}
 }
 
-FPropertyBits FSharedActorValues::Update(const AActor& Actor, const IObjectReferenceMap& Map, FScratch& Scratch)
+FPropertyBits FSharedActorValues::Update(
+	const AActor& Actor, const IObjectReferenceMap& Map, uint64 ReferenceEpoch, FScratch& Scratch)
 {
+	// Taken before serialising: an id handed out meanwhile has this actor's references checked whole next time.
+	const bool bReferencesHold = ReferenceEpoch == Epoch;
+	Epoch = ReferenceEpoch;
 	const FReplicationLayout& Layout = *Plan->Layout;
 	if (Ends.size() != Layout.size())
 	{
@@ -74,15 +122,10 @@ FPropertyBits FSharedActorValues::Update(const AActor& Actor, const IObjectRefer
 	for (uint32 Index = 0; Index < Layout.size(); ++Index)
 	{
 		const FProperty& Property = *Layout[Index];
-		const void* Value = Property.GetValuePtr(&Actor);
-		if (const uint32 CopySize = Plan->CopySizes[Index]; CopySize != 0)
+		const void* Value = Plan->ValueIn(Actor, Index);
+		if (MatchesCopy(Index, Value) && (bReferencesHold || !Plan->Checks[Index].bReferences))
 		{
-			uint8* Copy = Copies.data() + Plan->CopyOffsets[Index];
-			if (SameBits(Value, Copy, CopySize))
-			{
-				continue;
-			}
-			std::memcpy(Copy, Value, CopySize);
+			continue;
 		}
 		Scratch.Values.Reset();
 		Property.GetType()->NetSerialize(Scratch.Values, Value, Map);
@@ -102,13 +145,39 @@ FPropertyBits FSharedActorValues::Update(const AActor& Actor, const IObjectRefer
 	return Changed;
 }
 
+bool FSharedActorValues::MatchesCopy(uint32 Index, const void* Value)
+{
+	const FChangeCheckPlan::FValueCheck& Check = Plan->Checks[Index];
+	if (Check.CopySize != 0)
+	{
+		uint8* Copy = Copies.data() + Check.CopyOffset;
+		if (SameBits(Value, Copy, Check.CopySize))
+		{
+			return true;
+		}
+		std::memcpy(Copy, Value, Check.CopySize);
+		return false;
+	}
+	if (Check.ElementSize != 0)
+	{
+		const std::span<const uint8> Now = ContentsOf(*(*Plan->Layout)[Index]->GetType(), Value, Check.ElementSize);
+		std::vector<uint8>& Kept = Contents[Check.ContentsSlot];
+		if (SameBytes(Now, Kept))
+		{
+			return true;
+		}
+		Kept.assign(Now.begin(), Now.end());
+	}
+	return false;
+}
+
 FPropertyBits FSharedActorValues::Rebuild(const AActor& Actor, const IObjectReferenceMap& Map, FScratch& Scratch)
 {
 	Scratch.Values.Reset();
 	Scratch.Ends.clear();
-	for (const FProperty* Property : *Plan->Layout)
+	for (uint32 Index = 0; Index < Plan->Layout->size(); ++Index)
 	{
-		Property->GetType()->NetSerialize(Scratch.Values, Property->GetValuePtr(&Actor), Map);
+		(*Plan->Layout)[Index]->GetType()->NetSerialize(Scratch.Values, Plan->ValueIn(Actor, Index), Map);
 		Scratch.Ends.push_back(static_cast<uint32>(Scratch.Values.Num()));
 	}
 	FPropertyBits Changed = 0;
@@ -131,13 +200,10 @@ FPropertyBits FSharedActorValues::Rebuild(const AActor& Actor, const IObjectRefe
 void FSharedActorValues::CopyBits(const AActor& Actor)
 {
 	Copies.resize(Plan->CopyBytes);
+	Contents.resize(Plan->ContentsSlots);
 	for (uint32 Index = 0; Index < Plan->Layout->size(); ++Index)
 	{
-		if (const uint32 CopySize = Plan->CopySizes[Index]; CopySize != 0)
-		{
-			std::memcpy(
-				Copies.data() + Plan->CopyOffsets[Index], (*Plan->Layout)[Index]->GetValuePtr(&Actor), CopySize);
-		}
+		MatchesCopy(Index, Plan->ValueIn(Actor, Index));
 	}
 }
 

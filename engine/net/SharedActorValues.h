@@ -14,16 +14,37 @@ using FReplicationLayout = std::vector<const FProperty*>;
 
 // How a class's replicated properties are checked for change. A value whose encoding depends on its bits alone
 // (numbers, bools, enumerations, vectors, colours, names) is compared in memory with a copy of those bits and
-// serialised only when they differ; the others (references, strings, containers) are serialised every time.
+// serialised only when they differ; so are strings and arrays of such values, by their contents. References and
+// arrays of references are compared so too while the object map's reference epoch stands. Others (records, maps,
+// texts) are serialised every time.
 struct FChangeCheckPlan
 {
-	const FReplicationLayout* Layout = nullptr;
-	// Per property: the size of the copy of its bits, 0 for one serialised every time, and where the copy sits.
-	std::vector<uint32> CopySizes;
-	std::vector<uint32> CopyOffsets;
-	uint32 CopyBytes = 0;
+	struct FValueCheck
+	{
+		// Where the value sits in an actor of the class: the same in each, so found once rather than by a call.
+		uint32 ValueOffset = 0;
+		// The size of the copy of its bits, and where the copy sits; 0 when it has none.
+		uint32 CopySize = 0;
+		uint32 CopyOffset = 0;
+		// For a string or an array: the size of a character or an element, and which kept contents are its.
+		uint32 ElementSize = 0;
+		uint32 ContentsSlot = 0;
+		// Its bytes also depend on what the referenced objects are on the network.
+		bool bReferences = false;
+	};
 
-	explicit FChangeCheckPlan(const FReplicationLayout& InLayout);
+	const FReplicationLayout* Layout = nullptr;
+	std::vector<FValueCheck> Checks;
+	uint32 CopyBytes = 0;
+	uint32 ContentsSlots = 0;
+
+	// Layout is the class's, Sample any actor of that very class.
+	FChangeCheckPlan(const FReplicationLayout& InLayout, const AActor& Sample);
+
+	const void* ValueIn(const AActor& Actor, uint32 Index) const
+	{
+		return reinterpret_cast<const uint8*>(&Actor) + Checks[Index].ValueOffset;
+	}
 };
 
 // An actor's replicated properties as last serialised, the values every connection is measured against: each one's
@@ -44,14 +65,20 @@ public:
 		std::vector<uint32> Ends;
 	};
 
-	// Brings the values up to the actor's and returns the bits of the properties that changed.
-	FPropertyBits Update(const AActor& Actor, const IObjectReferenceMap& Map, FScratch& Scratch);
+	// Brings the values up to the actor's and returns the bits of the properties that changed. ReferenceEpoch is
+	// the map's: references are compared in memory only when it is the one of the previous update.
+	FPropertyBits Update(const AActor& Actor, const IObjectReferenceMap& Map, uint64 ReferenceEpoch, FScratch& Scratch);
 
 private:
 	// Serialises every property afresh: the first time, and when the size of a value changed.
 	FPropertyBits Rebuild(const AActor& Actor, const IObjectReferenceMap& Map, FScratch& Scratch);
 	void CopyBits(const AActor& Actor);
+	// Whether the value is its copy, which it becomes if not.
+	bool MatchesCopy(uint32 Index, const void* Value);
 	std::span<uint8> ValueAt(uint32 Index);
 
 	std::vector<uint8> Copies;
+	// The characters of the strings and the elements of the arrays compared in memory.
+	std::vector<std::vector<uint8>> Contents;
+	uint64 Epoch = 0;
 };

@@ -17,8 +17,9 @@ protected:
 		StartHost();
 		Actor = SpawnOnHost();
 		Friend = SpawnOnHost();
+		Stranger = SpawnOnHost();
 		Layouts.emplace(Host->GetLog());
-		Plan.emplace(Layouts->Get(*Actor));
+		Plan.emplace(Layouts->Get(*Actor), *Actor);
 		Values.Plan = &*Plan;
 	}
 
@@ -36,7 +37,11 @@ protected:
 		return 0;
 	}
 
-	FPropertyBits Update() { return Values.Update(*Actor, DriverOf(*Host)->GetObjectMap(), Scratch); }
+	FPropertyBits Update()
+	{
+		const FNetObjectMap& Map = DriverOf(*Host)->GetObjectMap();
+		return Values.Update(*Actor, Map, Map.GetReferenceEpoch(), Scratch);
+	}
 
 	// What the values are when serialised whole.
 	void ExpectFreshSerialisation(const char* Step) const
@@ -54,6 +59,7 @@ protected:
 
 	ANetTestActor* Actor = nullptr;
 	ANetTestActor* Friend = nullptr;
+	ANetTestActor* Stranger = nullptr;
 	std::optional<FReplicationLayouts> Layouts;
 	std::optional<FChangeCheckPlan> Plan;
 	FSharedActorValues Values;
@@ -79,6 +85,7 @@ TEST_F(FSharedActorValuesTest, EachChangeIsFoundAndTheKeptBytesAreAFreshSerialis
 		{"a float set to what it was", [&] { Actor->Value = 2.5f; }, 0},
 		{"a string that grows", [&] { Actor->Label = "a longer label"; }, BitOf("Label")},
 		{"a string of the same length", [&] { Actor->Label = "a longer lab3l"; }, BitOf("Label")},
+		{"a string set to what it was", [&] { Actor->Label = "a longer lab3l"; }, 0},
 		{"a float and a string that shrinks",
 			[&] {
 				Actor->Value = -1.0f;
@@ -90,8 +97,24 @@ TEST_F(FSharedActorValuesTest, EachChangeIsFoundAndTheKeptBytesAreAFreshSerialis
 				Actor->Numbers = {1, 2, 3};
 			},
 			BitOf("Numbers")},
+		{"an array that grows", [&] { Actor->Numbers.Add(4); }, BitOf("Numbers")},
+		{"an array that shrinks",
+			[&] {
+				Actor->Numbers = {1, 2};
+			},
+			BitOf("Numbers")},
+		{"an element of an array", [&] { Actor->Numbers[1] = 7; }, BitOf("Numbers")},
+		{"an array set to what it was",
+			[&] {
+				Actor->Numbers = {1, 7};
+			},
+			0},
 		{"a reference", [&] { Actor->Other = Friend; }, BitOf("Other")},
 		{"a reference to a component", [&] { Actor->Target = Friend->Root; }, BitOf("Target")},
+		{"a reference to another actor", [&] { Actor->Other = Stranger; }, BitOf("Other")},
+		{"a reference back to the first", [&] { Actor->Other = Friend; }, BitOf("Other")},
+		// Every reference is checked whole then: none has changed.
+		{"an actor it does not reference is destroyed", [&] { Host->GetWorld()->DestroyActor(Stranger); }, 0},
 		// The pointers stay until the frame's collection; what they send is already no actor.
 		{"the referenced actor is destroyed", [&] { Host->GetWorld()->DestroyActor(Friend); },
 			BitOf("Other") | BitOf("Target")},
