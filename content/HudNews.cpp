@@ -83,8 +83,10 @@ std::vector<FString> FHudNews::Update(const AMousePlayerController& Player)
 		{
 			continue;
 		}
-		// Described only when there is news of it: the HUD runs every frame over every unit in sight.
-		const auto Who = [&Seen] { return HudText::DescribeUnit(*Seen.Unit.Get()); };
+		// Described only when there is news of it: the HUD runs every frame over every unit in sight. (A structured
+		// binding is named through a reference: clang 14 cannot capture one.)
+		const FSeen& This = Seen;
+		const auto Who = [&This] { return HudText::DescribeUnit(*This.Unit.Get()); };
 		if (!Before)
 		{
 			News.push_back(Seen.Owner == Own ? "new unit: " + Who() + FString::Printf(" at planet %d", Seen.Planet)
