@@ -98,38 +98,17 @@ void FNetObjectMap::WriteObject(FNetWriter& Writer, const UObject* Object) const
 		NetProtocol::WriteObjectReference(Writer, 0, {});
 		return;
 	}
-	if (IsActor(*Object))
+	if (const AActor* Actor = Cast<AActor>(Object))
 	{
-		NetProtocol::WriteObjectReference(Writer, GetId(static_cast<const AActor*>(Object)), {});
+		NetProtocol::WriteObjectReference(Writer, GetId(Actor), {});
 		return;
 	}
-	const UObject* OuterObject = Object->GetOuter();
-	const AActor* Outer = OuterObject && IsActor(*OuterObject) ? static_cast<const AActor*>(OuterObject) : nullptr;
+	const AActor* Outer = Cast<AActor>(Object->GetOuter());
 	const bool bIsDefaultSubobject = Outer && Outer->GetDefaultSubobjects().Contains(const_cast<UObject*>(Object));
 	const uint32 OuterId = bIsDefaultSubobject ? GetId(Outer) : 0;
+	// A default subobject's name is given by its constructor, so the pool already holds its text.
 	static const std::string NoName;
-	NetProtocol::WriteObjectReference(Writer, OuterId, OuterId ? NameText(Object->GetFName()) : NoName);
-}
-
-bool FNetObjectMap::IsActor(const UObject& Object) const
-{
-	const UClass* Class = Object.GetClass();
-	FClassKind& Slot = ClassKinds[(reinterpret_cast<uintptr_t>(Class) >> 4) % ClassKinds.size()];
-	if (Slot.Class != Class)
-	{
-		Slot = FClassKind{Class, Object.IsA(AActor::StaticClass())};
-	}
-	return Slot.bActor;
-}
-
-const std::string& FNetObjectMap::NameText(FName Name) const
-{
-	const auto Found = NameTexts.find(Name);
-	if (Found != NameTexts.end())
-	{
-		return Found->second;
-	}
-	return NameTexts.emplace(Name, Name.ToString().ToStdString()).first->second;
+	NetProtocol::WriteObjectReference(Writer, OuterId, OuterId ? Object->GetFName().ToString().ToStdString() : NoName);
 }
 
 bool FNetObjectMap::ReadObject(FNetReader& Reader, UObject*& OutObject)

@@ -3,8 +3,6 @@
 #include "engine/object/ObjectReferenceMap.h"
 #include "engine/object/WeakObjectPtr.h"
 
-#include <array>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -39,18 +37,8 @@ public:
 	bool ReadObject(FNetReader& Reader, UObject*& OutObject) override;
 
 private:
-	struct FClassKind
-	{
-		const UClass* Class = nullptr;
-		bool bActor = false;
-	};
-
 	void Remember(const AActor& Actor, uint32 Id) const;
 	void Forget(const AActor* Actor) const;
-	// Whether the object is an actor, from a small cache by class: every flush writes many references, and classes
-	// never change.
-	bool IsActor(const UObject& Object) const;
-	const std::string& NameText(FName Name) const;
 
 	bool bAssignsIds;
 	// Ids are handed out on demand, even while serialising; that never changes what a reference means.
@@ -59,7 +47,4 @@ private:
 	mutable std::unordered_map<const AActor*, uint32> Ids;
 	mutable std::unordered_map<uint32, TWeakObjectPtr<AActor>> Actors;
 	std::vector<uint32> Unresolved;
-	mutable std::array<FClassKind, 64> ClassKinds;
-	// The texts of the subobject names written, by name: a name's text never changes.
-	mutable std::unordered_map<FName, std::string> NameTexts;
 };
