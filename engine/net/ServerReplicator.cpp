@@ -67,10 +67,9 @@ void FServerReplicator::SerialiseForFlush(const AActor& Actor, const std::vector
 	FFlushedActor Entry;
 	Entry.Actor = &Actor;
 	Entry.ActorId = ActorId;
-	if (ActorValues.bController)
+	if (const APlayerController* Controller = Cast<APlayerController>(&Actor))
 	{
-		Entry.bController = true;
-		Entry.OnlyTo = static_cast<const APlayerController&>(Actor).GetNetConnection();
+		Entry.OnlyTo = Controller->GetNetConnection();
 		// Left unserialised, its values stay those every connection is measured against.
 		if (std::find(Connections.begin(), Connections.end(), Entry.OnlyTo) == Connections.end())
 		{
@@ -89,7 +88,7 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 	Candidates.clear();
 	for (FFlushedActor& Entry : Flushed)
 	{
-		const bool bRelevant = !Entry.bController || Entry.OnlyTo == &Connection;
+		const bool bRelevant = !Entry.OnlyTo || Entry.OnlyTo == &Connection;
 		FSentActorState* State = Open.Find(Entry.ActorId);
 		if (!State)
 		{
@@ -223,7 +222,6 @@ const FReplicationLayout& FServerReplicator::LayoutFor(const AActor& Actor, FSha
 	{
 		const FReplicationLayout& Layout = Layouts.Get(Actor);
 		ActorShared.Plan = &Plans.try_emplace(&Layout, Layout, Actor).first->second;
-		ActorShared.bController = Actor.IsA(APlayerController::StaticClass());
 	}
 	return *ActorShared.Plan->Layout;
 }

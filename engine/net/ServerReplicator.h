@@ -57,14 +57,14 @@ private:
 	struct FFlushedActor
 	{
 		const AActor* Actor = nullptr;
-		// A player controller goes only to its own player's connection; null for every other actor.
+		// A player controller goes only to its own player's connection (never null for one in the flush); null for
+		// every other actor.
 		const UNetConnection* OnlyTo = nullptr;
 		// The controller that owns the actor, found when a connection first ranks it.
 		const APlayerController* Owner = nullptr;
 		FPropertyBits Changed = 0;
 		uint32 ActorId = 0;
 		float MinInterval = 0.0f;
-		bool bController = false;
 		bool bOwnerKnown = false;
 	};
 

@@ -53,8 +53,6 @@ class FSharedActorValues
 {
 public:
 	const FChangeCheckPlan* Plan = nullptr;
-	// The actor is a player controller, which only its own player's connection is sent.
-	bool bController = false;
 	std::vector<uint8> Bytes;
 	std::vector<uint32> Ends;
 
