@@ -1,5 +1,7 @@
 #include "engine/math/KismetMathLibrary.h"
 
+#include "engine/math/RotationAxes.h"
+
 namespace
 {
 float InterpAlpha(float DeltaTime, float InterpSpeed)
@@ -11,6 +13,21 @@ float InterpAlpha(float DeltaTime, float InterpSpeed)
 FVector FallbackForward(const FVector& Axis)
 {
 	return FMath::Abs(Axis.Z) < 1.f - KINDA_SMALL_NUMBER ? FVector(0.f, 0.f, 1.f) : FVector(1.f, 0.f, 0.f);
+}
+
+// The float just below pi/2: a cosine is positive up to it and negative from the next float on.
+constexpr float LastAngleBelowHalfPi = 1.5707962513f;
+
+// The Y axis of (Pitch, Yaw, 0), from the yaw's sine and cosine alone. Without roll the pitch's sine and cosine
+// only scale zeros, and what the roll's atan2 can see of them is those zeros' signs (when the rest of a dot
+// product is zero too) or a NaN. For a pitch in [-pi/2, pi/2] the sine has the angle's own sign and the cosine is
+// positive short of pi/2, so both come from the angle without evaluating either.
+FVector UnrolledAxisY(float PitchDegrees, const FSinCos& Yaw)
+{
+	const float PitchRadians = FMath::DegreesToRadians(PitchDegrees);
+	const float ZeroSignedAsSinPitch = 0.f * PitchRadians;
+	const float SignedAsCosPitch = LastAngleBelowHalfPi - FMath::Abs(PitchRadians);
+	return {ZeroSignedAsSinPitch * Yaw.C - Yaw.S, ZeroSignedAsSinPitch * Yaw.S + Yaw.C, -0.f * SignedAsCosPitch};
 }
 } // namespace
 
@@ -71,7 +88,7 @@ FRotator UKismetMathLibrary::RotatorFromAxes(const FVector& X, const FVector& Y,
 		FMath::RadiansToDegrees(FMath::Atan2(X.Z, FMath::Sqrt(FMath::Square(X.X) + FMath::Square(X.Y))));
 	const float Yaw = FMath::RadiansToDegrees(FMath::Atan2(X.Y, X.X));
 	// With roll zero, Y lies flat; measure how far the real frame is banked from it.
-	const FVector FlatY = FRotator(Pitch, Yaw, 0.f).GetAxisY();
+	const FVector FlatY = UnrolledAxisY(Pitch, FSinCos::OfDegrees(Yaw));
 	const float Roll = FMath::RadiansToDegrees(FMath::Atan2(Z | FlatY, Y | FlatY));
 	return {Pitch, Yaw, Roll};
 }

@@ -1,6 +1,7 @@
 #include "engine/math/Rotator.h"
 
 #include "engine/math/Quat.h"
+#include "engine/math/RotationAxes.h"
 
 #include <cstdio>
 #include <ostream>
@@ -9,34 +10,6 @@ const FRotator FRotator::ZeroRotator(0.f, 0.f, 0.f);
 
 namespace
 {
-struct FSinCos
-{
-	float S;
-	float C;
-};
-
-FSinCos SinCosDegrees(float Degrees)
-{
-	const float Radians = FMath::DegreesToRadians(Degrees);
-	return {FMath::Sin(Radians), FMath::Cos(Radians)};
-}
-
-FVector AxisX(const FSinCos& P, const FSinCos& Y)
-{
-	return {P.C * Y.C, P.C * Y.S, P.S};
-}
-
-FVector AxisY(const FSinCos& P, const FSinCos& Y, const FSinCos& R)
-{
-	return {R.S * P.S * Y.C - R.C * Y.S, R.S * P.S * Y.S + R.C * Y.C, -R.S * P.C};
-}
-
-FVector AxisZ(const FSinCos& P, const FSinCos& Y, const FSinCos& R)
-{
-	return {-(R.C * P.S * Y.C + R.S * Y.S), Y.C * R.S - R.C * P.S * Y.S, R.C * P.C};
-}
-
-// All three axes from one evaluation of each angle's sine and cosine.
 struct FAxes
 {
 	FVector X;
@@ -46,10 +19,10 @@ struct FAxes
 
 FAxes AxesOf(const FRotator& Rotator)
 {
-	const FSinCos P = SinCosDegrees(Rotator.Pitch);
-	const FSinCos Y = SinCosDegrees(Rotator.Yaw);
-	const FSinCos R = SinCosDegrees(Rotator.Roll);
-	return {AxisX(P, Y), AxisY(P, Y, R), AxisZ(P, Y, R)};
+	const FSinCos P = FSinCos::OfDegrees(Rotator.Pitch);
+	const FSinCos Y = FSinCos::OfDegrees(Rotator.Yaw);
+	const FSinCos R = FSinCos::OfDegrees(Rotator.Roll);
+	return {RotationAxes::X(P, Y), RotationAxes::Y(P, Y, R), RotationAxes::Z(P, Y, R)};
 }
 } // namespace
 
@@ -103,17 +76,17 @@ FVector FRotator::Vector() const
 
 FVector FRotator::GetAxisX() const
 {
-	return AxisX(SinCosDegrees(Pitch), SinCosDegrees(Yaw));
+	return RotationAxes::X(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw));
 }
 
 FVector FRotator::GetAxisY() const
 {
-	return AxisY(SinCosDegrees(Pitch), SinCosDegrees(Yaw), SinCosDegrees(Roll));
+	return RotationAxes::Y(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll));
 }
 
 FVector FRotator::GetAxisZ() const
 {
-	return AxisZ(SinCosDegrees(Pitch), SinCosDegrees(Yaw), SinCosDegrees(Roll));
+	return RotationAxes::Z(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll));
 }
 
 FQuat FRotator::Quaternion() const

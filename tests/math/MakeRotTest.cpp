@@ -2,6 +2,9 @@
 
 #include "engine/math/KismetMathLibrary.h"
 
+#include <array>
+#include <bit>
+
 using UKML = UKismetMathLibrary;
 
 TEST(MakeRotFromX, PointsForwardAlongDirection)
@@ -64,6 +67,38 @@ TEST(RotatorFromAxes, RecoversRotatorFromItsAxes)
 	{
 		const FRotator Back = UKML::RotatorFromAxes(R.GetAxisX(), R.GetAxisY(), R.GetAxisZ());
 		EXPECT_MATH_NEAR(R, Back, 2e-3f);
+	}
+}
+
+// Frames made of exact axes, facing sideways or straight down: the roll's atan2 meets signed zeros there, and which
+// zero it meets (set by the pitch's sine and cosine) decides between a roll of 180 and -180, or 0 and -0.
+TEST(RotatorFromAxes, ExactAxesKeepTheSignOfHalfTurnsAndZeros)
+{
+	struct FCase
+	{
+		FVector X;
+		FVector Y;
+		FVector Z;
+		FRotator Expected;
+	};
+	const FCase Cases[] = {
+		{{-0.f, -1.f, -0.f}, {-1.f, -0.f, -0.f}, {-0.f, 0.f, -1.f}, {-0.f, -90.f, 180.f}},
+		{{-0.f, -1.f, -0.f}, {-1.f, -0.f, -0.f}, {-0.f, 0.f, 1.f}, {-0.f, -90.f, -180.f}},
+		{{-0.f, -1.f, -0.f}, {1.f, -0.f, -0.f}, {-0.f, 0.f, -1.f}, {-0.f, -90.f, 0.f}},
+		{{0.f, -0.f, -1.f}, {0.f, -1.f, -0.f}, {-1.f, -0.f, -0.f}, {-90.f, -0.f, -180.f}},
+		{{0.f, -0.f, -1.f}, {0.f, -1.f, -0.f}, {-1.f, -0.f, 0.f}, {-90.f, -0.f, 180.f}},
+		{{0.f, -0.f, -1.f}, {0.f, 1.f, -0.f}, {-1.f, -0.f, 0.f}, {-90.f, -0.f, 0.f}},
+		{{0.f, 0.f, 1.f}, {0.f, -1.f, 0.f}, {-1.f, -0.f, 0.f}, {90.f, 0.f, 180.f}},
+		{{0.f, 0.f, -1.f}, {0.f, -1.f, 0.f}, {-1.f, -0.f, -0.f}, {-90.f, 0.f, 180.f}},
+		{{0.f, 0.f, -1.f}, {0.f, 1.f, -0.f}, {1.f, -0.f, -0.f}, {-90.f, 0.f, -0.f}},
+	};
+	const auto Bits = [](const FRotator& R) {
+		return std::array{std::bit_cast<uint32>(R.Pitch), std::bit_cast<uint32>(R.Yaw), std::bit_cast<uint32>(R.Roll)};
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FRotator R = UKML::RotatorFromAxes(Case.X, Case.Y, Case.Z);
+		EXPECT_EQ(Bits(Case.Expected), Bits(R)) << "X " << Case.X << ", Y " << Case.Y << ", Z " << Case.Z << ": " << R;
 	}
 }
 
