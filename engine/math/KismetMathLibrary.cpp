@@ -15,13 +15,15 @@ FVector FallbackForward(const FVector& Axis)
 	return FMath::Abs(Axis.Z) < 1.f - KINDA_SMALL_NUMBER ? FVector(0.f, 0.f, 1.f) : FVector(1.f, 0.f, 0.f);
 }
 
-// The float just below pi/2: a cosine is positive up to it and negative from the next float on.
+// The float just below pi/2: a cosine is positive up to it and negative from the next float on (the float nearest
+// pi/2 lies past it).
 constexpr float LastAngleBelowHalfPi = 1.5707962513f;
 
 // The Y axis of (Pitch, Yaw, 0), from the yaw's sine and cosine alone. Without roll the pitch's sine and cosine
 // only scale zeros, and what the roll's atan2 can see of them is those zeros' signs (when the rest of a dot
-// product is zero too) or a NaN. For a pitch in [-pi/2, pi/2] the sine has the angle's own sign and the cosine is
-// positive short of pi/2, so both come from the angle without evaluating either.
+// product is zero too, as on exact axes, where they pick a roll of 180 or -180) or a NaN. The pitch comes from an
+// atan2 of a non-negative length, so it lies in [-pi/2, pi/2]: there the sine has the angle's own sign and the
+// cosine is positive short of pi/2, and both signs come from the angle without evaluating either.
 FVector UnrolledAxisY(float PitchDegrees, const FSinCos& Yaw)
 {
 	const float PitchRadians = FMath::DegreesToRadians(PitchDegrees);

@@ -1,30 +1,11 @@
 #include "engine/math/Rotator.h"
 
 #include "engine/math/Quat.h"
-#include "engine/math/RotationAxes.h"
 
 #include <cstdio>
 #include <ostream>
 
 const FRotator FRotator::ZeroRotator(0.f, 0.f, 0.f);
-
-namespace
-{
-struct FAxes
-{
-	FVector X;
-	FVector Y;
-	FVector Z;
-};
-
-FAxes AxesOf(const FRotator& Rotator)
-{
-	const FSinCos P = FSinCos::OfDegrees(Rotator.Pitch);
-	const FSinCos Y = FSinCos::OfDegrees(Rotator.Yaw);
-	const FSinCos R = FSinCos::OfDegrees(Rotator.Roll);
-	return {RotationAxes::X(P, Y), RotationAxes::Y(P, Y, R), RotationAxes::Z(P, Y, R)};
-}
-} // namespace
 
 bool FRotator::Equals(const FRotator& R, float Tolerance) const
 {
@@ -69,41 +50,9 @@ void FRotator::Normalize()
 	*this = GetNormalized();
 }
 
-FVector FRotator::Vector() const
-{
-	return GetAxisX();
-}
-
-FVector FRotator::GetAxisX() const
-{
-	return RotationAxes::X(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw));
-}
-
-FVector FRotator::GetAxisY() const
-{
-	return RotationAxes::Y(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll));
-}
-
-FVector FRotator::GetAxisZ() const
-{
-	return RotationAxes::Z(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll));
-}
-
 FQuat FRotator::Quaternion() const
 {
 	return FQuat(*this);
-}
-
-FVector FRotator::RotateVector(const FVector& V) const
-{
-	const FAxes Axes = AxesOf(*this);
-	return Axes.X * V.X + Axes.Y * V.Y + Axes.Z * V.Z;
-}
-
-FVector FRotator::UnrotateVector(const FVector& V) const
-{
-	const FAxes Axes = AxesOf(*this);
-	return {V | Axes.X, V | Axes.Y, V | Axes.Z};
 }
 
 std::string FRotator::ToString() const

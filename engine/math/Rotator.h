@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/RotationAxes.h"
 #include "engine/math/Vector.h"
 
 #include <iosfwd>
@@ -43,15 +44,36 @@ struct FRotator
 	FRotator GetNormalized() const;
 	void Normalize();
 
-	FVector Vector() const;
 	FQuat Quaternion() const;
-	FVector RotateVector(const FVector& V) const;
-	FVector UnrotateVector(const FVector& V) const;
 
-	// The rotated X, Y and Z axes (rows of the rotation matrix).
-	FVector GetAxisX() const;
-	FVector GetAxisY() const;
-	FVector GetAxisZ() const;
+	// Inline, as every moving actor runs these each frame: each angle's sine and cosine then cost one library call
+	// and the axes stay in registers.
+	FVector Vector() const { return GetAxisX(); }
+	FVector RotateVector(const FVector& V) const
+	{
+		const FSinCos P = FSinCos::OfDegrees(Pitch);
+		const FSinCos Y = FSinCos::OfDegrees(Yaw);
+		const FSinCos R = FSinCos::OfDegrees(Roll);
+		return RotationAxes::X(P, Y) * V.X + RotationAxes::Y(P, Y, R) * V.Y + RotationAxes::Z(P, Y, R) * V.Z;
+	}
+	FVector UnrotateVector(const FVector& V) const
+	{
+		const FSinCos P = FSinCos::OfDegrees(Pitch);
+		const FSinCos Y = FSinCos::OfDegrees(Yaw);
+		const FSinCos R = FSinCos::OfDegrees(Roll);
+		return {V | RotationAxes::X(P, Y), V | RotationAxes::Y(P, Y, R), V | RotationAxes::Z(P, Y, R)};
+	}
+
+	// The rotated X, Y and Z axes (rows of the rotation matrix); each evaluates only the angles it depends on.
+	FVector GetAxisX() const { return RotationAxes::X(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw)); }
+	FVector GetAxisY() const
+	{
+		return RotationAxes::Y(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll));
+	}
+	FVector GetAxisZ() const
+	{
+		return RotationAxes::Z(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll));
+	}
 
 	std::string ToString() const;
 };

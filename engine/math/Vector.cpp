@@ -21,31 +21,6 @@ bool FVector::Equals(const FVector& V, float Tolerance) const
 	return (*this - V).IsNearlyZero(Tolerance);
 }
 
-FVector FVector::GetSafeNormal(float Tolerance) const
-{
-	const float SquareSum = SizeSquared();
-	if (SquareSum == 1.f)
-	{
-		return *this;
-	}
-	if (SquareSum < Tolerance)
-	{
-		return ZeroVector;
-	}
-	return *this * FMath::InvSqrt(SquareSum);
-}
-
-bool FVector::Normalize(float Tolerance)
-{
-	const float SquareSum = SizeSquared();
-	if (SquareSum <= Tolerance)
-	{
-		return false;
-	}
-	*this *= FMath::InvSqrt(SquareSum);
-	return true;
-}
-
 FRotator FVector::Rotation() const
 {
 	const float Yaw = FMath::RadiansToDegrees(FMath::Atan2(Y, X));

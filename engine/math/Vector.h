@@ -59,8 +59,30 @@ struct FVector
 	bool IsNearlyZero(float Tolerance = KINDA_SMALL_NUMBER) const;
 	bool Equals(const FVector& V, float Tolerance = KINDA_SMALL_NUMBER) const;
 
-	FVector GetSafeNormal(float Tolerance = SMALL_NUMBER) const;
-	bool Normalize(float Tolerance = SMALL_NUMBER);
+	// Inline: a call costs about as much as the work.
+	FVector GetSafeNormal(float Tolerance = SMALL_NUMBER) const
+	{
+		const float SquareSum = SizeSquared();
+		if (SquareSum == 1.f)
+		{
+			return *this;
+		}
+		if (SquareSum < Tolerance)
+		{
+			return ZeroVector;
+		}
+		return *this * FMath::InvSqrt(SquareSum);
+	}
+	bool Normalize(float Tolerance = SMALL_NUMBER)
+	{
+		const float SquareSum = SizeSquared();
+		if (SquareSum <= Tolerance)
+		{
+			return false;
+		}
+		*this *= FMath::InvSqrt(SquareSum);
+		return true;
+	}
 
 	// Direction as a rotator with zero roll.
 	FRotator Rotation() const;
