@@ -57,8 +57,8 @@ void RunPerPose(benchmark::State& State, TCall Call)
 			benchmark::DoNotOptimize(Call(Pose));
 		}
 	}
-	// Calls counted in billions, inverted: nanoseconds per call.
-	State.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(Inputs.size()) * 1e-9,
+	// Calls per second, inverted: the time one call takes.
+	State.counters["per_call"] = benchmark::Counter(static_cast<double>(Inputs.size()),
 		benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 	State.SetLabel("goal: part of BM_ServerFrame/1000 p99 <= 2 ms; results bit for bit as before");
 }
