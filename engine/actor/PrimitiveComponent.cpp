@@ -149,22 +149,19 @@ void UPrimitiveComponent::UpdateCollisionPlace()
 	{
 		return;
 	}
-	UWorld* World = GetWorld();
-	const FCollisionProxy* Old = World ? World->GetCollisionScene().Find(ProxyId) : nullptr;
-	if (!bOverlapsKnown || !Old)
+	UWorld* World = bOverlapsKnown ? GetWorld() : nullptr;
+	if (!World)
 	{
 		UpdateCollision();
 		return;
 	}
-	FCollisionProxy Proxy = *Old;
-	Proxy.Center = GetComponentLocation();
-	Proxy.Radius = GetScaledSphereRadius();
-	if (Proxy.Center == Old->Center && Proxy.Radius == Old->Radius)
+	switch (World->GetCollisionScene().Move(ProxyId, GetComponentLocation(), GetScaledSphereRadius()))
 	{
-		return;
+	case FCollisionScene::EMoveResult::Missing: UpdateCollision(); return;
+	case FCollisionScene::EMoveResult::Moved: UpdateOverlaps(); return;
+	case FCollisionScene::EMoveResult::Unchanged:
+	case FCollisionScene::EMoveResult::MovedQuietly: return;
 	}
-	World->GetCollisionScene().Update(ProxyId, Proxy);
-	UpdateOverlaps();
 }
 
 void UPrimitiveComponent::UpdateCollision()
@@ -201,6 +198,7 @@ void UPrimitiveComponent::UpdateOverlaps()
 	World->GetCollisionScene().QueryOverlaps(ProxyId, Found);
 	if (OverlapsAreUnchanged(*World, Found))
 	{
+		World->GetCollisionScene().RememberOverlapsAsQuiet(ProxyId);
 		return;
 	}
 	TArray<UPrimitiveComponent*> Now;

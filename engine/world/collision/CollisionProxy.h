@@ -7,14 +7,15 @@ using FCollisionProxyId = uint32;
 constexpr FCollisionProxyId InvalidCollisionProxyId = 0;
 
 // One sphere in world space; the owning component has already applied its scale to Radius.
+// What a move reads (the place and whether it takes part in queries) comes first.
 struct FCollisionProxy
 {
 	FVector Center;
 	float Radius = 0.f;
 	ECollisionChannel ObjectType = ECC_WorldStatic;
-	FCollisionResponseContainer Responses;
 	ECollisionEnabled::Type Enabled = ECollisionEnabled::NoCollision;
 	bool bGenerateOverlapEvents = false;
+	FCollisionResponseContainer Responses;
 	// Opaque id of the owning actor, so a trace can skip the actor that fired it.
 	uint64 Owner = 0;
 };

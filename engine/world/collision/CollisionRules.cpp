@@ -33,8 +33,13 @@ bool IsQueryEnabled(ECollisionEnabled::Type Enabled)
 
 bool TakesPartInQueries(const FCollisionProxy& Proxy)
 {
+	return IsQueryEnabled(Proxy.Enabled) && IsMeasurableSphere(Proxy.Center, Proxy.Radius);
+}
+
+bool IsMeasurableSphere(const FVector& Center, float Radius)
+{
 	// Non-finite shapes cannot be placed or measured; they sit out rather than poison the grid.
-	return IsQueryEnabled(Proxy.Enabled) && Proxy.Radius > 0.f && std::isfinite(Proxy.Radius) && IsFinite(Proxy.Center);
+	return Radius > 0.f && std::isfinite(Radius) && IsFinite(Center);
 }
 
 ECollisionResponse PairResponse(const FCollisionProxy& A, const FCollisionProxy& B)

@@ -8,6 +8,8 @@
 
 bool IsQueryEnabled(ECollisionEnabled::Type Enabled);
 bool TakesPartInQueries(const FCollisionProxy& Proxy);
+// A sphere that can be placed and measured: finite, with a positive radius.
+bool IsMeasurableSphere(const FVector& Center, float Radius);
 
 // The weaker of what each side answers to the other's object type.
 ECollisionResponse PairResponse(const FCollisionProxy& A, const FCollisionProxy& B);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -119,9 +120,12 @@ FCollisionProxyId FCollisionScene::Add(const FCollisionProxy& Proxy)
 	Entry.Proxy = Proxy;
 	Entry.Class = Classes.ClassOf(Proxy);
 	Entry.bLive = true;
-	Shapes[Slot] = FShape{Proxy.Center, Proxy.Radius, {}};
+	Shapes[Slot] = FShape{};
+	Shapes[Slot].Center = Proxy.Center;
+	Shapes[Slot].Radius = Proxy.Radius;
 	++LiveCount;
 	Place(Slot);
+	NoteChange(Entry.Class);
 	return MakeId(Slot, Entry.Generation);
 }
 
@@ -134,6 +138,8 @@ bool FCollisionScene::Remove(FCollisionProxyId Id)
 	const uint32 Slot = Id & (MaxSlots - 1);
 	Unplace(Slot);
 	FSlot& Entry = Slots[Slot];
+	NoteChange(Entry.Class);
+	Shapes[Slot].QuietEpoch = 0;
 	Entry.bLive = false;
 	// A stale id held by a caller must not reach whoever gets this slot next.
 	Entry.Generation = Entry.Generation == 255 ? 1 : Entry.Generation + 1;
@@ -151,6 +157,8 @@ bool FCollisionScene::Update(FCollisionProxyId Id, const FCollisionProxy& Proxy)
 	const uint32 Slot = Id & (MaxSlots - 1);
 	FSlot& Entry = Slots[Slot];
 	FShape& Shape = Shapes[Slot];
+	NoteChange(Entry.Class);
+	Shape.QuietEpoch = 0;
 	const bool bSameClass = Classes.Matches(Entry.Class, Proxy);
 	const std::optional<FCellRange> NewCells =
 		TakesPartInQueries(Proxy) ? Grid.RangeOf(Proxy.Center, Proxy.Radius) : std::nullopt;
@@ -172,9 +180,74 @@ bool FCollisionScene::Update(FCollisionProxyId Id, const FCollisionProxy& Proxy)
 	if (!bSameClass)
 	{
 		Entry.Class = Classes.ClassOf(Proxy);
+		NoteChange(Entry.Class);
 	}
 	Place(Slot);
 	return true;
+}
+
+FCollisionScene::EMoveResult FCollisionScene::Move(FCollisionProxyId Id, const FVector& Center, float Radius)
+{
+	if (!LiveSlot(Id))
+	{
+		return EMoveResult::Missing;
+	}
+	const uint32 Slot = Id & (MaxSlots - 1);
+	FSlot& Entry = Slots[Slot];
+	if (Entry.Proxy.Center == Center && Entry.Proxy.Radius == Radius)
+	{
+		return EMoveResult::Unchanged;
+	}
+	const std::optional<FCellRange> NewCells = Entry.Placement == EPlacement::Grid && IsMeasurableSphere(Center, Radius)
+		? Grid.RangeOf(Center, Radius)
+		: std::nullopt;
+	if (!NewCells)
+	{
+		FCollisionProxy Proxy = Entry.Proxy;
+		Proxy.Center = Center;
+		Proxy.Radius = Radius;
+		Update(Id, Proxy);
+		return EMoveResult::Moved;
+	}
+	FShape& Shape = Shapes[Slot];
+	const bool bCellsKept = *NewCells == Shape.Cells;
+	if (!bCellsKept)
+	{
+		Grid.Move(Slot, Entry.Class, Shape.Cells, *NewCells);
+		Shape.Cells = *NewCells;
+	}
+	const bool bRadiusKept = Shape.Radius == Radius;
+	Entry.Proxy.Center = Center;
+	Entry.Proxy.Radius = Radius;
+	Shape.Center = Center;
+	Shape.Radius = Radius;
+	NoteChange(Entry.Class);
+	if (!bCellsKept || !bRadiusKept)
+	{
+		Shape.QuietEpoch = 0;
+	}
+	return IsQuiet(Shape, Entry.Class) ? EMoveResult::MovedQuietly : EMoveResult::Moved;
+}
+
+void FCollisionScene::RememberOverlapsAsQuiet(FCollisionProxyId Id)
+{
+	const FSlot* Entry = LiveSlot(Id);
+	if (!Entry || Entry->Placement != EPlacement::Grid || !Entry->Proxy.bGenerateOverlapEvents)
+	{
+		return;
+	}
+	const uint32 Slot = Id & (MaxSlots - 1);
+	const double Slack = QuietSlackOf(Slot);
+	FShape& Shape = Shapes[Slot];
+	Shape.QuietCenter = Shape.Center;
+	// Rounded down, so the float never promises more than the double measured.
+	float Narrowed = static_cast<float>(Slack);
+	if (double(Narrowed) > Slack)
+	{
+		Narrowed = std::nextafter(Narrowed, 0.f);
+	}
+	Shape.QuietSlack = Narrowed;
+	Shape.QuietEpoch = Narrowed > 0.f ? OverlapEpochs[Entry->Class] : 0;
 }
 
 const FCollisionProxy* FCollisionScene::Find(FCollisionProxyId Id) const
@@ -352,6 +425,77 @@ void FCollisionScene::CollectFromLargeList(uint32 Slot, std::vector<FCollisionPr
 			Out.push_back(IdOf(Other));
 		}
 	}
+}
+
+void FCollisionScene::NoteChange(uint32 Class)
+{
+	if (OverlapEpochs.size() < size_t(Classes.Num()))
+	{
+		OverlapEpochs.resize(Classes.Num(), 1);
+	}
+	for (const uint32 Partner : Classes.PartnersOf(Class))
+	{
+		++OverlapEpochs[Partner];
+	}
+}
+
+bool FCollisionScene::IsQuiet(const FShape& Shape, uint32 Class) const
+{
+	if (Shape.QuietEpoch == 0 || Shape.QuietEpoch != OverlapEpochs[Class])
+	{
+		return false;
+	}
+	const double DX = double(Shape.Center.X) - Shape.QuietCenter.X;
+	const double DY = double(Shape.Center.Y) - Shape.QuietCenter.Y;
+	const double DZ = double(Shape.Center.Z) - Shape.QuietCenter.Z;
+	const double Slack = Shape.QuietSlack;
+	return DX * DX + DY * DY + DZ * DZ < Slack * Slack;
+}
+
+// Every sphere that may overlap this one and that it can meet without leaving its cells is listed in those cells or
+// on the large list; the least distance from its centre to where any of them would begin or stop touching it. The
+// margin taken off covers the rounding of the touch test many times over.
+double FCollisionScene::QuietSlackOf(uint32 Slot) const
+{
+	const FShape& Self = Shapes[Slot];
+	const uint32 SelfClass = Slots[Slot].Class;
+	double Slack = std::numeric_limits<float>::max();
+	const auto Consider = [&](uint32 Other) {
+		const FShape& Candidate = Shapes[Other];
+		const double DX = double(Self.Center.X) - Candidate.Center.X;
+		const double DY = double(Self.Center.Y) - Candidate.Center.Y;
+		const double DZ = double(Self.Center.Z) - Candidate.Center.Z;
+		const double Distance = std::sqrt(DX * DX + DY * DY + DZ * DZ);
+		const double Reach = double(Self.Radius) + Candidate.Radius;
+		const double Margin = 1e-6 * (1.0 + Distance + Reach);
+		Slack = std::min(Slack, std::fabs(Distance - Reach) - Margin);
+	};
+	ForEachCell(Self.Cells, [&](const FCellCoord& Cell) {
+		if (const FCellGroups* Groups = Grid.GroupsIn(Cell))
+		{
+			for (const FCellGroup& Group : *Groups)
+			{
+				if (Classes.MayOverlap(SelfClass, Group.Class))
+				{
+					for (const uint32 Other : Group.Slots)
+					{
+						if (Other != Slot)
+						{
+							Consider(Other);
+						}
+					}
+				}
+			}
+		}
+	});
+	for (const uint32 Other : LargeSlots)
+	{
+		if (Other != Slot && Classes.MayOverlap(SelfClass, Slots[Other].Class))
+		{
+			Consider(Other);
+		}
+	}
+	return Slack;
 }
 
 bool FCollisionScene::MayOverlap(uint32 Slot, uint32 Other) const

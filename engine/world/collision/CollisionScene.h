@@ -30,6 +30,23 @@ public:
 	bool Update(FCollisionProxyId Id, const FCollisionProxy& Proxy);
 	const FCollisionProxy* Find(FCollisionProxyId Id) const;
 
+	enum class EMoveResult : uint8
+	{
+		// The id is not (or no longer) in the scene.
+		Missing,
+		// The proxy already stood there.
+		Unchanged,
+		// Its overlaps may have changed and must be queried.
+		Moved,
+		// Its overlaps are provably those of its last query that RememberOverlapsAsQuiet was told of.
+		MovedQuietly
+	};
+	// A proxy whose settings stay takes a new centre and radius.
+	EMoveResult Move(FCollisionProxyId Id, const FVector& Center, float Radius);
+	// The caller holds exactly the overlaps a query would give now: until something it may overlap changes, or it
+	// leaves its cells, a move shorter than its distance to every such sphere's edge keeps them.
+	void RememberOverlapsAsQuiet(FCollisionProxyId Id);
+
 	// Replaces Out with the proxies overlapping Id now, in ascending id order.
 	void QueryOverlaps(FCollisionProxyId Id, std::vector<FCollisionProxyId>& Out) const;
 
@@ -50,22 +67,27 @@ private:
 		Large
 	};
 
-	struct FSlot
+	// A move reads the first line only.
+	struct alignas(64) FSlot
 	{
-		FCollisionProxy Proxy;
 		uint32 Class = 0;
-		uint32 LargeIndex = 0;
 		uint8 Generation = 1;
 		EPlacement Placement = EPlacement::None;
 		bool bLive = false;
+		uint32 LargeIndex = 0;
+		FCollisionProxy Proxy;
 	};
 
-	// What an overlap query reads of every candidate, packed apart from the rest of its slot.
-	struct FShape
+	// What an overlap query reads of every candidate, packed apart from the rest of its slot; and, in the same line,
+	// how far a quiet proxy may go from where its overlaps were last remembered (QuietEpoch 0: not quiet).
+	struct alignas(64) FShape
 	{
 		FVector Center;
 		float Radius = 0.f;
 		FCellRange Cells;
+		FVector QuietCenter;
+		float QuietSlack = 0.f;
+		uint64 QuietEpoch = 0;
 	};
 
 	struct FTraceQuery;
@@ -87,6 +109,10 @@ private:
 	void CollectFromLargeList(uint32 Slot, std::vector<FCollisionProxyId>& Out) const;
 	// Two placed slots whose spheres touch and whose classes answer each other with an overlap.
 	bool MayOverlap(uint32 Slot, uint32 Other) const;
+	// Something of Class came, went, moved or changed: whatever may overlap it can no longer trust its quiet.
+	void NoteChange(uint32 Class);
+	bool IsQuiet(const FShape& Shape, uint32 Class) const;
+	double QuietSlackOf(uint32 Slot) const;
 
 	void TraceLargeList(FTraceQuery& Query) const;
 	void TraceGrid(FTraceQuery& Query) const;
@@ -99,6 +125,8 @@ private:
 	std::vector<FShape> Shapes;
 	std::vector<uint32> FreeSlots;
 	std::vector<uint32> LargeSlots;
+	// By class: moves on whenever a proxy of a class that may overlap it changes.
+	std::vector<uint64> OverlapEpochs;
 	int32 LiveCount = 0;
 	int32 GridCount = 0;
 };

@@ -23,6 +23,7 @@ uint32 FResponseClasses::ClassOf(const FCollisionProxy& Proxy)
 		Class.Responses = Proxy.Responses;
 		Class.bGenerateOverlapEvents = Proxy.bGenerateOverlapEvents;
 		Classes.push_back(Class);
+		AddPartners(It->second);
 	}
 	return It->second;
 }
@@ -42,4 +43,20 @@ bool FResponseClasses::MayOverlap(uint32 A, uint32 B) const
 bool FResponseClasses::MayBlock(uint32 Class, ECollisionChannel TraceChannel) const
 {
 	return Classes[Class].Responses.GetResponse(TraceChannel) == ECR_Block;
+}
+
+void FResponseClasses::AddPartners(uint32 Added)
+{
+	Partners.emplace_back();
+	for (uint32 Other = 0; Other <= Added; ++Other)
+	{
+		if (MayOverlap(Added, Other))
+		{
+			Partners[Added].push_back(Other);
+			if (Other != Added)
+			{
+				Partners[Other].push_back(Added);
+			}
+		}
+	}
 }

@@ -19,6 +19,8 @@ public:
 	// Two proxies taking part in queries whose spheres touch report an overlap exactly when this holds.
 	bool MayOverlap(uint32 A, uint32 B) const;
 	bool MayBlock(uint32 Class, ECollisionChannel TraceChannel) const;
+	// The classes Class may overlap, itself among them when it may overlap its own kind.
+	const std::vector<uint32>& PartnersOf(uint32 Class) const { return Partners[Class]; }
 
 	int32 Num() const { return static_cast<int32>(Classes.size()); }
 
@@ -26,8 +28,11 @@ private:
 	// The object type, the responses and the overlap switch, byte for byte.
 	using FKey = std::array<uint8, 2 + ECC_MAX>;
 	static FKey KeyOf(const FCollisionProxy& Proxy);
+	void AddPartners(uint32 Added);
 
 	// Each class as a proxy without a place, so the shared pair rules judge it.
 	std::vector<FCollisionProxy> Classes;
+	// By class.
+	std::vector<std::vector<uint32>> Partners;
 	std::map<FKey, uint32> ByKey;
 };
