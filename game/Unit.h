@@ -63,6 +63,23 @@ public:
 	void ShowUnitInfobox();
 	void StopTravelingSound();
 
+	// What a frame's move reads comes first, together, so that it spans as few cache lines as can be.
+	// The planet orbited or docked at; during a journey already the target.
+	APlanet* PlanetOrbiting = nullptr;
+	// Move order and journey target.
+	APlanet* TargetPlanet = nullptr;
+	// Sideways drift of the idle orbit, a random walk.
+	float MovementY = 0.0f;
+	float MovementSpeedCurrent = 20.0f;
+	// The idle speed saved while a journey runs.
+	float MovementSpeedStorage = 0.0f;
+	float TravellingSpeed = 0.5f;
+	float RotateSpeed = 2.0f;
+	bool bTravelling = false;
+	bool bTravelStarted = false;
+	bool bTargetInSight = false;
+	float MovementX = 1.0f;
+
 	USceneComponent* Root = nullptr;
 	// Where the line of sight of a journey starts.
 	USceneComponent* LowestPoint = nullptr;
@@ -74,8 +91,6 @@ public:
 	AOrvalis_GameState* GameState = nullptr;
 	UnitType Type = UnitType::Type_Hunter;
 	SensorStyle Sensor = SensorStyle::Standard;
-	float TravellingSpeed = 0.5f;
-	float RotateSpeed = 2.0f;
 	bool bConstructing = false;
 	// Dock order: the slot to dock at.
 	FName SocketToDockTo;
@@ -83,24 +98,11 @@ public:
 	// Carried out an attack this round.
 	bool bHasAlreadyDestroyed = false;
 	float Duration = 2.0f;
-	// The planet orbited or docked at; during a journey already the target.
-	APlanet* PlanetOrbiting = nullptr;
-	// Move order and journey target.
-	APlanet* TargetPlanet = nullptr;
 	AUnit* UnitToDestroy = nullptr;
 	float AngleAxis = 0.0f;
-	float MovementX = 1.0f;
-	// Sideways drift of the idle orbit, a random walk.
-	float MovementY = 0.0f;
-	// The idle speed saved while a journey runs.
-	float MovementSpeedStorage = 0.0f;
-	float MovementSpeedCurrent = 20.0f;
 	FVector Dimensions = FVector(0.0f, 300.0f, 0.0f);
 	FVector AxisVector = FVector(0.0f, 0.0f, 1.0f);
 	float Multiplier = 10.0f;
-	bool bTravelling = false;
-	bool bTravelStarted = false;
-	bool bTargetInSight = false;
 	bool bDocked = false;
 	FRotator Rotation = FRotator::ZeroRotator;
 	FVector Location = FVector::ZeroVector;

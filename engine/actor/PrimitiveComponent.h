@@ -20,6 +20,16 @@ using FComponentEndOverlapSignature =
 class UPrimitiveComponent : public USceneComponent
 {
 	DECLARE_CLASS(UPrimitiveComponent, USceneComponent)
+private:
+	// What a move reads comes first, together, right after the scene component's own; the responses only settings
+	// read.
+	FCollisionProxyId ProxyId = InvalidCollisionProxyId;
+	ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::NoCollision;
+	bool bGenerateOverlapEvents = false;
+	// Overlaps have been looked up since the proxy entered the scene.
+	bool bOverlapsKnown = false;
+	TArray<UPrimitiveComponent*> OverlappingComponents;
+
 public:
 	void SetCollisionEnabled(ECollisionEnabled::Type NewType);
 	ECollisionEnabled::Type GetCollisionEnabled() const { return CollisionEnabled; }
@@ -68,13 +78,6 @@ private:
 	void BeginOverlapWith(UPrimitiveComponent* Other);
 	void EndOverlapWith(UPrimitiveComponent* Other);
 
-	// What a move reads comes first, together; the responses only settings read.
-	FCollisionProxyId ProxyId = InvalidCollisionProxyId;
-	ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::NoCollision;
-	bool bGenerateOverlapEvents = false;
-	// Overlaps have been looked up since the proxy entered the scene.
-	bool bOverlapsKnown = false;
-	TArray<UPrimitiveComponent*> OverlappingComponents;
 	ECollisionChannel ObjectType = ECC_WorldStatic;
 	FCollisionResponseContainer Responses{ECR_Ignore};
 	FName CollisionProfileName = FName("NoCollision");

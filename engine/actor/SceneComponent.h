@@ -60,6 +60,10 @@ public:
 	virtual FTransform GetSocketTransform(FName SocketName, ERelativeTransformSpace Space = RTS_World) const;
 	virtual bool DoesSocketExist(FName SocketName) const { return false; }
 
+	// Engine use: the children a move of this component walks down to, so a caller can fetch them ahead of it.
+	template <typename FVisitor>
+	void ForEachChildToNotify(FVisitor&& Visit) const;
+
 	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
 	void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
 	bool GetVisibleFlag() const { return bVisible; }
@@ -92,22 +96,40 @@ private:
 	void SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation);
 	FTransform GetParentTransform() const;
 
+	// What a move reads and writes comes first, together, so that it spans as few cache lines as can be.
 	TArray<USceneComponent*> AttachChildren;
 	// Bit I: a move must walk down to AttachChildren[I], so the walk reads no child that would ignore it. Children
 	// past the mask's width are always walked to.
 	static constexpr int32 ChildBits = 64;
 	uint64 ChildrenToNotify = 0;
-	bool bReceivesTransformUpdates = false;
 	USceneComponent* AttachParent = nullptr;
-	FName AttachSocketName;
 	FVector RelativeLocation;
 	FRotator RelativeRotation;
 	FVector RelativeScale3D = FVector(1.0f, 1.0f, 1.0f);
-	// Built on first use after a change of this component's or a parent's place.
-	mutable FTransform CachedComponentTransform;
+	FName AttachSocketName;
+	bool bReceivesTransformUpdates = false;
 	mutable bool bComponentTransformValid = false;
-	// The rotator's trigonometry, kept until this component's own place changes (its parent moves far more often).
-	mutable FTransform CachedRelativeTransform;
 	mutable bool bRelativeTransformValid = false;
 	bool bVisible = true;
+	// Built on first use after a change of this component's or a parent's place.
+	mutable FTransform CachedComponentTransform;
+	// The rotator's trigonometry, kept until this component's own place changes (its parent moves far more often).
+	mutable FTransform CachedRelativeTransform;
 };
+
+template <typename FVisitor>
+void USceneComponent::ForEachChildToNotify(FVisitor&& Visit) const
+{
+	const int32 Count = AttachChildren.Num();
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		if (Index < ChildBits && !(ChildrenToNotify & (uint64(1) << Index)))
+		{
+			continue;
+		}
+		if (const USceneComponent* Child = AttachChildren[Index])
+		{
+			Visit(*Child);
+		}
+	}
+}

@@ -11,26 +11,91 @@ IMPLEMENT_CLASS(UWorld, "/Script/Engine")
 
 namespace
 {
-// The actors a tick walks lie scattered over the heap, and a tick waits mostly on fetching the actor, its root
-// component and the list of what is attached to the root. Fetches asked for a few actors ahead arrive while the ticks
-// before them run; each later one is asked for once the fetch that finds it has arrived.
-constexpr int32 ActorFetchAhead = 6;
-constexpr int32 RootFetchAhead = 3;
-constexpr int32 ActorFetchBytes = 576;
-constexpr int32 RootFetchBytes = 320;
+// The actors a tick walks lie scattered over the heap, and a tick waits mostly on memory: the actor, its root
+// component, the list of what is attached to the root, the children a move walks down to, and their collision
+// entries. Each is fetched a few actors ahead, once the fetch that finds it has had time to arrive, so that all of
+// them are on their way while the ticks before run. A prefetch hint that misses the address cache is dropped on this
+// kind of machine, so the part of each object its static type vouches for is read for real (which also brings its
+// page in), and only the rest, a tick later, is left to hints.
+constexpr int32 ActorFetchAhead = 10;
+constexpr int32 RootFetchAhead = 8;
+constexpr int32 ChildListFetchAhead = 6;
+constexpr int32 ChildFetchAhead = 4;
+constexpr int32 ProxyFetchAhead = 2;
+constexpr int32 LineBytes = 64;
+// Beyond what the static types vouch for: the rest of a unit-sized actor, and of a mesh component.
+constexpr int32 ActorHintBytes = 576;
+constexpr int32 ComponentHintBytes = 448;
 
-void PrefetchBytes(const void* Object, int32 Bytes)
+// Reads one byte of every line of [Object, Object + Bytes): Bytes must lie inside the object.
+void Touch(const void* Object, size_t Bytes)
 {
-	if (!Object)
+	const volatile char* Start = static_cast<const volatile char*>(Object);
+	for (size_t Offset = 0; Offset < Bytes; Offset += LineBytes)
 	{
-		return;
+		(void)Start[Offset];
 	}
+}
+
+// Hints [Object + From, Object + To); past the object's end a hint is harmless.
+void Hint(const void* Object, size_t From, size_t To)
+{
 	const char* Start = static_cast<const char*>(Object);
-	for (int32 Offset = 0; Offset < Bytes; Offset += 64)
+	for (size_t Offset = From; Offset < To; Offset += LineBytes)
 	{
 		__builtin_prefetch(Start + Offset);
 	}
 }
+
+const AActor* ActorAt(const TArray<AActor*>& Ticking, int32 Index)
+{
+	return Index < Ticking.Num() ? Ticking[Index] : nullptr;
+}
+
+const USceneComponent* RootAt(const TArray<AActor*>& Ticking, int32 Index)
+{
+	const AActor* Actor = ActorAt(Ticking, Index);
+	return Actor ? Actor->GetRootComponent() : nullptr;
+}
+}
+
+void UWorld::FetchAhead(const TArray<AActor*>& Ticking, int32 Index) const
+{
+	if (const AActor* Actor = ActorAt(Ticking, Index + ActorFetchAhead))
+	{
+		Touch(Actor, sizeof(AActor));
+	}
+	if (const AActor* Actor = ActorAt(Ticking, Index + RootFetchAhead))
+	{
+		Hint(Actor, sizeof(AActor), ActorHintBytes);
+		if (const USceneComponent* Root = Actor->GetRootComponent())
+		{
+			Touch(Root, sizeof(USceneComponent));
+		}
+	}
+	if (const USceneComponent* Root = RootAt(Ticking, Index + ChildListFetchAhead);
+		Root && Root->GetAttachChildren().Num() > 0)
+	{
+		Touch(Root->GetAttachChildren().GetData(), 1);
+	}
+	if (const USceneComponent* Root = RootAt(Ticking, Index + ChildFetchAhead))
+	{
+		Root->ForEachChildToNotify([](const USceneComponent& Child) {
+			Touch(&Child, sizeof(USceneComponent));
+			Hint(&Child, sizeof(USceneComponent), ComponentHintBytes);
+		});
+	}
+	if (const USceneComponent* Root = RootAt(Ticking, Index + ProxyFetchAhead))
+	{
+		Root->ForEachChildToNotify([this](const USceneComponent& Child) {
+			if (const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(&Child))
+			{
+				const char* Tail = reinterpret_cast<const char*>(Primitive) + sizeof(USceneComponent);
+				Touch(Tail, sizeof(UPrimitiveComponent) - sizeof(USceneComponent));
+				CollisionScene.FetchForMove(Primitive->GetCollisionProxyId());
+			}
+		});
+	}
 }
 
 void UWorld::DescribeClass(TClassBuilder<UWorld>&) {}
@@ -135,21 +200,7 @@ void UWorld::Tick(float DeltaSeconds)
 	const TArray<AActor*> Ticking = Actors;
 	for (int32 Index = 0; Index < Ticking.Num(); ++Index)
 	{
-		if (Index + ActorFetchAhead < Ticking.Num())
-		{
-			PrefetchBytes(Ticking[Index + ActorFetchAhead], ActorFetchBytes);
-		}
-		if (Index + RootFetchAhead < Ticking.Num())
-		{
-			PrefetchBytes(Ticking[Index + RootFetchAhead]->GetRootComponent(), RootFetchBytes);
-		}
-		if (Index + 1 < Ticking.Num())
-		{
-			if (const USceneComponent* Root = Ticking[Index + 1]->GetRootComponent())
-			{
-				PrefetchBytes(Root->GetAttachChildren().GetData(), 64);
-			}
-		}
+		FetchAhead(Ticking, Index);
 		AActor* Actor = Ticking[Index];
 		if (!Actor->IsPendingKill() && Actor->HasActorBegunPlay() && Actor->IsActorTickEnabled())
 		{

@@ -92,6 +92,8 @@ public:
 
 private:
 	void ForgetFrameworkActor(const AActor* Actor);
+	// Fetches what the ticks a few actors after Index will read.
+	void FetchAhead(const TArray<AActor*>& Ticking, int32 Index) const;
 
 	FString MapName;
 	ENetMode NetMode = NM_Standalone;

@@ -47,6 +47,17 @@ public:
 	// leaves its cells, a move shorter than its distance to every such sphere's edge keeps them.
 	void RememberOverlapsAsQuiet(FCollisionProxyId Id);
 
+	// Reads the lines a move of Id reads, ahead of the move; nothing for an id out of range.
+	void FetchForMove(FCollisionProxyId Id) const
+	{
+		const uint32 Slot = SlotOf(Id);
+		if (Slot < Slots.size())
+		{
+			(void)*reinterpret_cast<const volatile uint32*>(&Slots[Slot].Class);
+			(void)*reinterpret_cast<const volatile float*>(&Shapes[Slot].Radius);
+		}
+	}
+
 	// Replaces Out with the proxies overlapping Id now, in ascending id order.
 	void QueryOverlaps(FCollisionProxyId Id, std::vector<FCollisionProxyId>& Out) const;
 
