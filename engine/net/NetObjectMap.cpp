@@ -32,6 +32,11 @@ uint32 FNetObjectMap::GetId(const AActor* Actor) const
 	return Id;
 }
 
+uint32 FNetObjectMap::GetCachedId(const AActor& Actor) const
+{
+	return Actor.NetIdCache.Map == this ? Actor.NetIdCache.Id : 0;
+}
+
 void FNetObjectMap::Remember(const AActor& Actor, uint32 Id) const
 {
 	Actor.NetIdCache = AActor::FNetIdCache{this, Id};

@@ -39,8 +39,11 @@ void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>&
 		return;
 	}
 	Flushed.clear();
-	for (AActor* Actor : World.GetActors())
+	const TArray<AActor*>& Actors = World.GetActors();
+	for (int32 Index = 0; Index < Actors.Num(); ++Index)
 	{
+		PrefetchAhead(Actors, Index);
+		const AActor* Actor = Actors[Index];
 		if (IsValid(Actor) && Actor->GetIsReplicated())
 		{
 			SerialiseForFlush(*Actor, Connections);
@@ -52,6 +55,36 @@ void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>&
 		State.Allowance = std::min(State.Allowance + BytesPerSecond * DeltaSeconds, BytesPerSecond * MaxSavedSeconds);
 		ExpireInFlight(*Connection);
 		FlushConnection(*Connection);
+	}
+}
+
+void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index) const
+{
+	const int32 Num = Actors.Num();
+	if (Index + PrefetchActorAhead < Num)
+	{
+		const AActor* Actor = Actors[Index + PrefetchActorAhead];
+		__builtin_prefetch(Actor);
+		__builtin_prefetch(&Actor->NetIdCache);
+	}
+	if (Index + PrefetchSharedAhead < Num)
+	{
+		const uint32 ActorId = Map.GetCachedId(*Actors[Index + PrefetchSharedAhead]);
+		if (ActorId != 0 && ActorId < Shared.size())
+		{
+			const auto* Values = reinterpret_cast<const uint8*>(&Shared[ActorId]);
+			__builtin_prefetch(Values);
+			__builtin_prefetch(Values + sizeof(FSharedActorValues) - 1);
+		}
+	}
+	if (Index + PrefetchValuesAhead < Num)
+	{
+		const AActor& Actor = *Actors[Index + PrefetchValuesAhead];
+		const uint32 ActorId = Map.GetCachedId(Actor);
+		if (ActorId != 0 && ActorId < Shared.size() && Shared[ActorId].Plan)
+		{
+			Shared[ActorId].Prefetch(Actor);
+		}
 	}
 }
 
@@ -78,6 +111,8 @@ void FServerReplicator::SerialiseForFlush(const AActor& Actor, const std::vector
 	}
 	Entry.Changed = ActorValues.Update(Actor, Map, Map.GetReferenceEpoch(), Scratch);
 	Entry.MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
+	Entry.NetPriority = Actor.NetPriority;
+	Entry.Owner = FindOwningController(&Actor);
 	Flushed.push_back(Entry);
 }
 
@@ -104,7 +139,7 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 		State->Dirty |= Entry.Changed;
 		if (bRelevant && State->Dirty != 0 && Now - State->LastSentAt >= Entry.MinInterval)
 		{
-			Candidates.push_back(FCandidate{&Entry, PriorityFor(Entry, *State, Viewer)});
+			Candidates.push_back(FCandidate{&Entry, Entry.ActorId, PriorityFor(Entry, *State, Viewer)});
 		}
 	}
 	SendUpdates(Connection);
@@ -112,17 +147,12 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 }
 
 float FServerReplicator::PriorityFor(
-	FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer)
+	const FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer) const
 {
-	if (Viewer && !Entry.bOwnerKnown)
-	{
-		Entry.Owner = FindOwningController(Entry.Actor);
-		Entry.bOwnerKnown = true;
-	}
 	const float Relevance = Viewer && Entry.Owner == Viewer ? OwnedPriority : 1.0f;
 	// Never zero: what was sent this very flush still ranks by how much it matters.
 	const float Waited = static_cast<float>(Now) - State.LastSentAt + 1e-3f;
-	return Waited * Relevance * Entry.Actor->NetPriority;
+	return Waited * Relevance * Entry.NetPriority;
 }
 
 void FServerReplicator::SendUpdates(UNetConnection& Connection)
@@ -134,7 +164,7 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection)
 	}
 	// Most pressing first, ties by id. The budget usually ends the run after a few: a heap ranks only those.
 	const auto RanksLower = [](const FCandidate& A, const FCandidate& B) {
-		return A.Priority < B.Priority || (A.Priority == B.Priority && A.Entry->ActorId > B.Entry->ActorId);
+		return A.Priority < B.Priority || (A.Priority == B.Priority && A.ActorId > B.ActorId);
 	};
 	std::make_heap(Candidates.begin(), Candidates.end(), RanksLower);
 	FOpenActors& Open = Connection.GetOpenActors();
@@ -146,7 +176,7 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection)
 			return;
 		}
 		std::pop_heap(Candidates.begin(), Unsent, RanksLower);
-		const uint32 ActorId = (Unsent - 1)->Entry->ActorId;
+		const uint32 ActorId = (Unsent - 1)->ActorId;
 		FSentActorState& State = *Open.Find(ActorId);
 		WriteUpdate(ActorId, State.Dirty);
 		AppendUpdate(Connection, ActorId, State.Dirty);

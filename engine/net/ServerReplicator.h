@@ -60,21 +60,30 @@ private:
 		// A player controller goes only to its own player's connection (never null for one in the flush); null for
 		// every other actor.
 		const UNetConnection* OnlyTo = nullptr;
-		// The controller that owns the actor, found when a connection first ranks it.
+		// The controller that owns the actor.
 		const APlayerController* Owner = nullptr;
 		FPropertyBits Changed = 0;
 		uint32 ActorId = 0;
 		float MinInterval = 0.0f;
-		bool bOwnerKnown = false;
+		// The actor's own, read while its memory is at hand rather than once for every connection.
+		float NetPriority = 1.0f;
 	};
 
 	struct FCandidate
 	{
-		FFlushedActor* Entry = nullptr;
+		const FFlushedActor* Entry = nullptr;
+		uint32 ActorId = 0;
 		float Priority = 0.0f;
 	};
 
+	// How far ahead of the actor being serialised the flush asks for the memory of the ones to come: first the
+	// actor, then its shared values, then what its values' check reads; each step needs what the previous brought.
+	static constexpr int32 PrefetchActorAhead = 12;
+	static constexpr int32 PrefetchSharedAhead = 8;
+	static constexpr int32 PrefetchValuesAhead = 4;
+
 	void SerialiseForFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections);
+	void PrefetchAhead(const TArray<AActor*>& Actors, int32 Index) const;
 	// Spawns what the connection lacks, marks what changed dirty and sends the most pressing updates.
 	void FlushConnection(UNetConnection& Connection);
 	// Serialises the actor into Values and Ends, whole.
@@ -82,7 +91,7 @@ private:
 	FSharedActorValues& SharedFor(uint32 ActorId);
 	// The actor's layout, its class's looked up once per actor.
 	const FReplicationLayout& LayoutFor(const AActor& Actor, FSharedActorValues& ActorShared);
-	float PriorityFor(FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer);
+	float PriorityFor(const FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer) const;
 	// Sends the connection's most pressing dirty actors while its allowance lasts.
 	void SendUpdates(UNetConnection& Connection);
 	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId,

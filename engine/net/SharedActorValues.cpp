@@ -48,6 +48,26 @@ bool SameBits(const void* A, const void* B, uint32 Size)
 	}
 }
 
+// A stretch of a few dozen bytes, eight at a time, without the branches of a call to memcmp.
+bool SameStretch(const uint8* A, const uint8* B, uint32 Size)
+{
+	uint64 Difference = 0;
+	uint32 Offset = 0;
+	for (; Offset + sizeof(uint64) <= Size; Offset += sizeof(uint64))
+	{
+		uint64 WordA = 0;
+		uint64 WordB = 0;
+		std::memcpy(&WordA, A + Offset, sizeof(uint64));
+		std::memcpy(&WordB, B + Offset, sizeof(uint64));
+		Difference |= WordA ^ WordB;
+	}
+	for (; Offset < Size; ++Offset)
+	{
+		Difference |= A[Offset] ^ B[Offset];
+	}
+	return Difference == 0;
+}
+
 bool SameBytes(std::span<const uint8> A, std::span<const uint8> B)
 {
 	return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
@@ -72,6 +92,24 @@ FChangeCheckPlan::FValueCheck CheckFor(const FPropertyType& Type)
 	return Check;
 }
 
+constexpr uintptr_t CacheLine = 64;
+
+// Every cache line of [Begin, End).
+void PrefetchRange(const void* Begin, const void* End)
+{
+	for (uintptr_t Line = reinterpret_cast<uintptr_t>(Begin) & ~(CacheLine - 1);
+		 Line < reinterpret_cast<uintptr_t>(End); Line += CacheLine)
+	{
+		__builtin_prefetch(reinterpret_cast<const void*>(Line));
+	}
+}
+
+template <class T>
+void PrefetchContents(const std::vector<T>& Values)
+{
+	PrefetchRange(Values.data(), Values.data() + Values.size());
+}
+
 // A string's characters or an array's elements, end to end.
 std::span<const uint8> ContentsOf(const FPropertyType& Type, const void* Value, uint32 ElementSize)
 {
@@ -93,18 +131,100 @@ std::span<const uint8> ContentsOf(const FPropertyType& Type, const void* Value, 
 FChangeCheckPlan::FChangeCheckPlan(const FReplicationLayout& InLayout, const AActor& Sample) : Layout(&InLayout)
 {
 	const auto* SampleBytes = reinterpret_cast<const uint8*>(&Sample);
-	for (const FProperty* Property : InLayout)
+	for (uint32 Index = 0; Index < InLayout.size(); ++Index)
 	{
+		const FProperty* Property = InLayout[Index];
 		FValueCheck& Check = Checks.emplace_back(CheckFor(*Property->GetType()));
 		Check.ValueOffset =
 			static_cast<uint32>(static_cast<const uint8*>(Property->GetValuePtr(&Sample)) - SampleBytes);
-		Check.CopyOffset = CopyBytes;
-		CopyBytes += Check.CopySize;
 		if (Check.ElementSize != 0)
 		{
 			Check.ContentsSlot = ContentsSlots++;
+			ByContents.push_back(Index);
+		}
+		else if (Check.CopySize == 0)
+		{
+			Serialised.push_back(Index);
+		}
+		if (Check.bReferences)
+		{
+			WithReferences.push_back(Index);
 		}
 	}
+	PlanRuns();
+	PlanSpans();
+}
+
+void FChangeCheckPlan::PlanRuns()
+{
+	std::vector<uint32> InMemory;
+	for (uint32 Index = 0; Index < Checks.size(); ++Index)
+	{
+		if (Checks[Index].CopySize != 0)
+		{
+			InMemory.push_back(Index);
+		}
+	}
+	std::sort(InMemory.begin(), InMemory.end(),
+		[&](uint32 A, uint32 B) { return Checks[A].ValueOffset < Checks[B].ValueOffset; });
+	for (const uint32 Index : InMemory)
+	{
+		const FValueCheck& Check = Checks[Index];
+		const bool bJoins =
+			!Runs.empty() && Check.ValueOffset <= Runs.back().ValueOffset + Runs.back().Size + MaxRunGap;
+		if (!bJoins)
+		{
+			Runs.push_back(FRun{Check.ValueOffset, 0, 0, static_cast<uint32>(RunMembers.size()), 0});
+		}
+		FRun& Run = Runs.back();
+		Run.Size = std::max(Run.Size, Check.ValueOffset + Check.CopySize - Run.ValueOffset);
+		++Run.NumMembers;
+		RunMembers.push_back(Index);
+	}
+	for (FRun& Run : Runs)
+	{
+		Run.CopyOffset = CopyBytes;
+		CopyBytes += Run.Size;
+		for (uint32 Member = 0; Member < Run.NumMembers; ++Member)
+		{
+			FValueCheck& Check = Checks[RunMembers[Run.FirstMember + Member]];
+			Check.CopyOffset = Run.CopyOffset + (Check.ValueOffset - Run.ValueOffset);
+		}
+	}
+}
+
+void FChangeCheckPlan::PlanSpans()
+{
+	for (const FValueCheck& Check : Checks)
+	{
+		// What a value needs beyond its first bytes (a string's characters, an array's elements) lies elsewhere.
+		ValueSpans.emplace_back(Check.ValueOffset, Check.ValueOffset + std::max<uint32>(Check.CopySize, 1));
+	}
+	// Joined where less than a line lies between, so that each line is asked for once.
+	std::sort(ValueSpans.begin(), ValueSpans.end());
+	std::vector<std::pair<uint32, uint32>> Joined;
+	for (const auto& Span : ValueSpans)
+	{
+		if (!Joined.empty() && Span.first <= Joined.back().second + CacheLine)
+		{
+			Joined.back().second = std::max(Joined.back().second, Span.second);
+			continue;
+		}
+		Joined.push_back(Span);
+	}
+	ValueSpans.swap(Joined);
+}
+
+void FSharedActorValues::Prefetch(const AActor& Actor) const
+{
+	const auto* Base = reinterpret_cast<const uint8*>(&Actor);
+	for (const auto& [Begin, End] : Plan->ValueSpans)
+	{
+		PrefetchRange(Base + Begin, Base + End);
+	}
+	PrefetchContents(Copies);
+	PrefetchContents(Bytes);
+	PrefetchContents(Ends);
 }
 
 FPropertyBits FSharedActorValues::Update(
@@ -113,61 +233,100 @@ FPropertyBits FSharedActorValues::Update(
 	// Taken before serialising: an id handed out meanwhile has this actor's references checked whole next time.
 	const bool bReferencesHold = ReferenceEpoch == Epoch;
 	Epoch = ReferenceEpoch;
-	const FReplicationLayout& Layout = *Plan->Layout;
-	if (Ends.size() != Layout.size())
+	if (Ends.size() != Plan->Layout->size())
 	{
 		return Rebuild(Actor, Map, Scratch);
 	}
+	// A value whose size changed returns at once: the rebuild finds whatever the checks after it would have.
 	FPropertyBits Changed = 0;
-	for (uint32 Index = 0; Index < Layout.size(); ++Index)
+	const auto* ActorBytes = reinterpret_cast<const uint8*>(&Actor);
+	for (const FChangeCheckPlan::FRun& Run : Plan->Runs)
 	{
-		const FProperty& Property = *Layout[Index];
-		const void* Value = Plan->ValueIn(Actor, Index);
-		if (MatchesCopy(Index, Value) && (bReferencesHold || !Plan->Checks[Index].bReferences))
+		const uint8* Copy = Copies.data() + Run.CopyOffset;
+		if (SameStretch(ActorBytes + Run.ValueOffset, Copy, Run.Size))
 		{
 			continue;
 		}
-		Scratch.Values.Reset();
-		Property.GetType()->NetSerialize(Scratch.Values, Value, Map);
-		const std::span<const uint8> Now = Scratch.Values.GetData();
-		const std::span<uint8> Previous = ValueAt(Index);
-		if (Now.size() != Previous.size())
+		if (!CheckRun(Run, Actor, Map, Scratch, Changed))
 		{
-			// The values after it move: they are laid out again, and what changed before it stays changed.
 			return Changed | Rebuild(Actor, Map, Scratch);
 		}
-		if (!SameBytes(Now, Previous))
+		std::memcpy(Copies.data() + Run.CopyOffset, ActorBytes + Run.ValueOffset, Run.Size);
+	}
+	for (const uint32 Index : Plan->ByContents)
+	{
+		const void* Value = Plan->ValueIn(Actor, Index);
+		if (!MatchesContents(Index, Value) && !Reserialise(Index, Value, Map, Scratch, Changed))
 		{
-			std::copy(Now.begin(), Now.end(), Previous.begin());
-			Changed |= PropertyBit(Index);
+			return Changed | Rebuild(Actor, Map, Scratch);
+		}
+	}
+	for (const uint32 Index : Plan->Serialised)
+	{
+		if (!Reserialise(Index, Plan->ValueIn(Actor, Index), Map, Scratch, Changed))
+		{
+			return Changed | Rebuild(Actor, Map, Scratch);
+		}
+	}
+	if (!bReferencesHold)
+	{
+		for (const uint32 Index : Plan->WithReferences)
+		{
+			if (!Reserialise(Index, Plan->ValueIn(Actor, Index), Map, Scratch, Changed))
+			{
+				return Changed | Rebuild(Actor, Map, Scratch);
+			}
 		}
 	}
 	return Changed;
 }
 
-bool FSharedActorValues::MatchesCopy(uint32 Index, const void* Value)
+bool FSharedActorValues::CheckRun(const FChangeCheckPlan::FRun& Run, const AActor& Actor,
+	const IObjectReferenceMap& Map, FScratch& Scratch, FPropertyBits& Changed)
 {
-	const FChangeCheckPlan::FValueCheck& Check = Plan->Checks[Index];
-	if (Check.CopySize != 0)
+	for (uint32 Member = 0; Member < Run.NumMembers; ++Member)
 	{
-		uint8* Copy = Copies.data() + Check.CopyOffset;
-		if (SameBits(Value, Copy, Check.CopySize))
+		const uint32 Index = Plan->RunMembers[Run.FirstMember + Member];
+		const FChangeCheckPlan::FValueCheck& Check = Plan->Checks[Index];
+		const void* Value = Plan->ValueIn(Actor, Index);
+		if (!SameBits(Value, Copies.data() + Check.CopyOffset, Check.CopySize) &&
+			!Reserialise(Index, Value, Map, Scratch, Changed))
 		{
-			return true;
+			return false;
 		}
-		std::memcpy(Copy, Value, Check.CopySize);
+	}
+	return true;
+}
+
+bool FSharedActorValues::Reserialise(
+	uint32 Index, const void* Value, const IObjectReferenceMap& Map, FScratch& Scratch, FPropertyBits& Changed)
+{
+	Scratch.Values.Reset();
+	(*Plan->Layout)[Index]->GetType()->NetSerialize(Scratch.Values, Value, Map);
+	const std::span<const uint8> Now = Scratch.Values.GetData();
+	const std::span<uint8> Previous = ValueAt(Index);
+	if (Now.size() != Previous.size())
+	{
 		return false;
 	}
-	if (Check.ElementSize != 0)
+	if (!SameBytes(Now, Previous))
 	{
-		const std::span<const uint8> Now = ContentsOf(*(*Plan->Layout)[Index]->GetType(), Value, Check.ElementSize);
-		std::vector<uint8>& Kept = Contents[Check.ContentsSlot];
-		if (SameBytes(Now, Kept))
-		{
-			return true;
-		}
-		Kept.assign(Now.begin(), Now.end());
+		std::copy(Now.begin(), Now.end(), Previous.begin());
+		Changed |= PropertyBit(Index);
 	}
+	return true;
+}
+
+bool FSharedActorValues::MatchesContents(uint32 Index, const void* Value)
+{
+	const FChangeCheckPlan::FValueCheck& Check = Plan->Checks[Index];
+	const std::span<const uint8> Now = ContentsOf(*(*Plan->Layout)[Index]->GetType(), Value, Check.ElementSize);
+	std::vector<uint8>& Kept = Contents[Check.ContentsSlot];
+	if (SameBytes(Now, Kept))
+	{
+		return true;
+	}
+	Kept.assign(Now.begin(), Now.end());
 	return false;
 }
 
@@ -201,9 +360,14 @@ void FSharedActorValues::CopyBits(const AActor& Actor)
 {
 	Copies.resize(Plan->CopyBytes);
 	Contents.resize(Plan->ContentsSlots);
-	for (uint32 Index = 0; Index < Plan->Layout->size(); ++Index)
+	const auto* ActorBytes = reinterpret_cast<const uint8*>(&Actor);
+	for (const FChangeCheckPlan::FRun& Run : Plan->Runs)
 	{
-		MatchesCopy(Index, Plan->ValueIn(Actor, Index));
+		std::memcpy(Copies.data() + Run.CopyOffset, ActorBytes + Run.ValueOffset, Run.Size);
+	}
+	for (const uint32 Index : Plan->ByContents)
+	{
+		MatchesContents(Index, Plan->ValueIn(Actor, Index));
 	}
 }
 

@@ -4,6 +4,7 @@
 #include "engine/net/transport/NetBuffer.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 class AActor;
@@ -33,10 +34,33 @@ struct FChangeCheckPlan
 		bool bReferences = false;
 	};
 
+	// Values with a copy that lie side by side in the actor are copied, and compared, as one stretch of its bytes:
+	// one comparison tells that none of them changed. What lies between two of them (padding, or a value that does
+	// not replicate) belongs to the stretch when it is at most MaxRunGap bytes; it may make the stretch differ while
+	// none of its values do, which only costs the comparison of each.
+	struct FRun
+	{
+		uint32 ValueOffset = 0;
+		uint32 Size = 0;
+		uint32 CopyOffset = 0;
+		// Its values, as indices of Checks: RunMembers[FirstMember] onwards.
+		uint32 FirstMember = 0;
+		uint32 NumMembers = 0;
+	};
+	static constexpr uint32 MaxRunGap = 16;
+
 	const FReplicationLayout* Layout = nullptr;
 	std::vector<FValueCheck> Checks;
+	std::vector<FRun> Runs;
+	std::vector<uint32> RunMembers;
+	// The values checked by their contents, those serialised every time, and those that hold references.
+	std::vector<uint32> ByContents;
+	std::vector<uint32> Serialised;
+	std::vector<uint32> WithReferences;
 	uint32 CopyBytes = 0;
 	uint32 ContentsSlots = 0;
+	// The stretches of an actor of the class that hold its values, from the first byte to past the last, in order.
+	std::vector<std::pair<uint32, uint32>> ValueSpans;
 
 	// Layout is the class's, Sample any actor of that very class.
 	FChangeCheckPlan(const FReplicationLayout& InLayout, const AActor& Sample);
@@ -45,6 +69,10 @@ struct FChangeCheckPlan
 	{
 		return reinterpret_cast<const uint8*>(&Actor) + Checks[Index].ValueOffset;
 	}
+
+private:
+	void PlanRuns();
+	void PlanSpans();
 };
 
 // An actor's replicated properties as last serialised, the values every connection is measured against: each one's
@@ -66,13 +94,23 @@ public:
 	// Brings the values up to the actor's and returns the bits of the properties that changed. ReferenceEpoch is
 	// the map's: references are compared in memory only when it is the one of the previous update.
 	FPropertyBits Update(const AActor& Actor, const IObjectReferenceMap& Map, uint64 ReferenceEpoch, FScratch& Scratch);
+	// Asks the memory for what Update will read of the actor and of these values, so that several actors' misses
+	// overlap rather than follow one another.
+	void Prefetch(const AActor& Actor) const;
 
 private:
+	// Serialises the value afresh and keeps its bytes, marking it in Changed when they differ; false when their size
+	// changed, which moves the values after it: they must then be laid out again.
+	bool Reserialise(
+		uint32 Index, const void* Value, const IObjectReferenceMap& Map, FScratch& Scratch, FPropertyBits& Changed);
+	// The values of a stretch whose bytes differ from its copy: serialises those that differ from theirs.
+	bool CheckRun(const FChangeCheckPlan::FRun& Run, const AActor& Actor, const IObjectReferenceMap& Map,
+		FScratch& Scratch, FPropertyBits& Changed);
 	// Serialises every property afresh: the first time, and when the size of a value changed.
 	FPropertyBits Rebuild(const AActor& Actor, const IObjectReferenceMap& Map, FScratch& Scratch);
 	void CopyBits(const AActor& Actor);
-	// Whether the value is its copy, which it becomes if not.
-	bool MatchesCopy(uint32 Index, const void* Value);
+	// Whether a string's or an array's contents are their copy, which they become if not.
+	bool MatchesContents(uint32 Index, const void* Value);
 	std::span<uint8> ValueAt(uint32 Index);
 
 	std::vector<uint8> Copies;

@@ -22,6 +22,8 @@ public:
 	FString Label;
 	TArray<int32> Numbers;
 	ANetTestActor* Other = nullptr;
+	// Between two replicated values, but not replicated itself.
+	int32 LocalCount = 0;
 	USceneComponent* Target = nullptr;
 	USceneComponent* Root = nullptr;
 

@@ -113,6 +113,16 @@ TEST_F(FSharedActorValuesTest, EachChangeIsFoundAndTheKeptBytesAreAFreshSerialis
 		{"a reference to a component", [&] { Actor->Target = Friend->Root; }, BitOf("Target")},
 		{"a reference to another actor", [&] { Actor->Other = Stranger; }, BitOf("Other")},
 		{"a reference back to the first", [&] { Actor->Other = Friend; }, BitOf("Other")},
+		// Compared in one stretch with the references on either side of it.
+		{"a value between two others that does not replicate", [&] { ++Actor->LocalCount; }, 0},
+		{"that value and a reference beside it",
+			[&] {
+				++Actor->LocalCount;
+				Actor->Target = nullptr;
+			},
+			BitOf("Target")},
+		{"that value alone again", [&] { ++Actor->LocalCount; }, 0},
+		{"the reference beside it back", [&] { Actor->Target = Friend->Root; }, BitOf("Target")},
 		// Every reference is checked whole then: none has changed.
 		{"an actor it does not reference is destroyed", [&] { Host->GetWorld()->DestroyActor(Stranger); }, 0},
 		// The pointers stay until the frame's collection; what they send is already no actor.
