@@ -10,6 +10,7 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
+#include <bit>
 
 FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts,
 	FMessageChannel& InChannel, int32 InBytesPerSecond)
@@ -121,7 +122,9 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 	const APlayerController* Viewer = Connection.GetPlayerController();
 	FOpenActors& Open = Connection.GetOpenActors();
 	Candidates.clear();
-	for (FFlushedActor& Entry : Flushed)
+	// Spawns only ever spend the allowance: a connection without any now is sent no update this flush.
+	const bool bMaySend = Connection.GetSendState().Allowance > 0.0;
+	for (const FFlushedActor& Entry : Flushed)
 	{
 		const bool bRelevant = !Entry.OnlyTo || Entry.OnlyTo == &Connection;
 		FSentActorState* State = Open.Find(Entry.ActorId);
@@ -137,9 +140,9 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 			continue;
 		}
 		State->Dirty |= Entry.Changed;
-		if (bRelevant && State->Dirty != 0 && Now - State->LastSentAt >= Entry.MinInterval)
+		if (bMaySend && bRelevant && State->Dirty != 0 && Now - State->LastSentAt >= Entry.MinInterval)
 		{
-			Candidates.push_back(FCandidate{&Entry, Entry.ActorId, PriorityFor(Entry, *State, Viewer)});
+			Candidates.push_back(CandidateOf(PriorityFor(Entry, *State, Viewer), Entry.ActorId));
 		}
 	}
 	SendUpdates(Connection);
@@ -155,6 +158,15 @@ float FServerReplicator::PriorityFor(
 	return Waited * Relevance * Entry.NetPriority;
 }
 
+FServerReplicator::FCandidate FServerReplicator::CandidateOf(float Priority, uint32 ActorId)
+{
+	// Both zeros rank alike; a positive float's bits order as numbers do once its sign bit is set, a negative one's
+	// once all its bits are flipped.
+	const uint32 Bits = std::bit_cast<uint32>(Priority == 0.0f ? 0.0f : Priority);
+	const uint32 Ordered = (Bits & 0x80000000u) != 0 ? ~Bits : Bits | 0x80000000u;
+	return (static_cast<uint64>(Ordered) << 32) | static_cast<uint32>(~ActorId);
+}
+
 void FServerReplicator::SendUpdates(UNetConnection& Connection)
 {
 	FReplicationSendState& Send = Connection.GetSendState();
@@ -162,11 +174,8 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection)
 	{
 		return;
 	}
-	// Most pressing first, ties by id. The budget usually ends the run after a few: a heap ranks only those.
-	const auto RanksLower = [](const FCandidate& A, const FCandidate& B) {
-		return A.Priority < B.Priority || (A.Priority == B.Priority && A.ActorId > B.ActorId);
-	};
-	std::make_heap(Candidates.begin(), Candidates.end(), RanksLower);
+	// Most pressing first. The budget usually ends the run after a few: a heap ranks only those.
+	std::make_heap(Candidates.begin(), Candidates.end());
 	FOpenActors& Open = Connection.GetOpenActors();
 	for (auto Unsent = Candidates.end(); Unsent != Candidates.begin(); --Unsent)
 	{
@@ -175,8 +184,8 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection)
 			// The rest stay dirty: they go, with their values of that moment, when the budget allows.
 			return;
 		}
-		std::pop_heap(Candidates.begin(), Unsent, RanksLower);
-		const uint32 ActorId = (Unsent - 1)->ActorId;
+		std::pop_heap(Candidates.begin(), Unsent);
+		const uint32 ActorId = ActorIdOf(*(Unsent - 1));
 		FSentActorState& State = *Open.Find(ActorId);
 		WriteUpdate(ActorId, State.Dirty);
 		AppendUpdate(Connection, ActorId, State.Dirty);

@@ -69,12 +69,11 @@ private:
 		float NetPriority = 1.0f;
 	};
 
-	struct FCandidate
-	{
-		const FFlushedActor* Entry = nullptr;
-		uint32 ActorId = 0;
-		float Priority = 0.0f;
-	};
+	// A dirty actor of the connection being flushed, ranked by one comparison of whole numbers: the bits of its
+	// priority in their order as numbers, above the complement of its id (the lower id first between equals).
+	using FCandidate = uint64;
+	static FCandidate CandidateOf(float Priority, uint32 ActorId);
+	static uint32 ActorIdOf(FCandidate Candidate) { return ~static_cast<uint32>(Candidate); }
 
 	// How far ahead of the actor being serialised the flush asks for the memory of the ones to come: first the
 	// actor, then its shared values, then what its values' check reads; each step needs what the previous brought.
