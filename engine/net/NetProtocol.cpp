@@ -186,30 +186,26 @@ uint32 FixedNetSize(const FPropertyType& Type)
 }
 
 void WriteProperties(FNetWriter& Writer, std::span<const FProperty* const> Layout, std::span<const uint32> Indices,
-	std::span<const uint8> Values, std::span<const uint32> Ends)
+	std::span<const std::span<const uint8>> Values)
 {
-	const auto ValueOf = [&](uint32 Index) {
-		const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
-		return Values.subspan(Begin, Ends[Index] - Begin);
-	};
 	std::vector<uint8> Mask(MaskBytes(Layout.size()), 0);
 	uint32 Size = static_cast<uint32>(Mask.size());
-	for (const uint32 Index : Indices)
+	for (size_t Which = 0; Which < Indices.size(); ++Which)
 	{
+		const uint32 Index = Indices[Which];
 		Mask[Index / 8] |= static_cast<uint8>(1u << (Index % 8));
-		const uint32 Length = static_cast<uint32>(ValueOf(Index).size());
+		const uint32 Length = static_cast<uint32>(Values[Which].size());
 		Size += Length + (FixedNetSize(*Layout[Index]->GetType()) == 0 ? PackedSize(Length) : 0);
 	}
 	Writer.WritePackedUInt32(Size);
 	Writer.WriteBytes(Mask);
-	for (const uint32 Index : Indices)
+	for (size_t Which = 0; Which < Indices.size(); ++Which)
 	{
-		const std::span<const uint8> Value = ValueOf(Index);
-		if (FixedNetSize(*Layout[Index]->GetType()) == 0)
+		if (FixedNetSize(*Layout[Indices[Which]]->GetType()) == 0)
 		{
-			Writer.WritePackedUInt32(static_cast<uint32>(Value.size()));
+			Writer.WritePackedUInt32(static_cast<uint32>(Values[Which].size()));
 		}
-		Writer.WriteBytes(Value);
+		Writer.WriteBytes(Values[Which]);
 	}
 }
 

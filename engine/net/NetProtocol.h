@@ -139,10 +139,9 @@ bool ReadSpawnHeader(FNetReader& Reader, FSpawnHeader& Out);
 
 // The size of a type's net encoding when every value has it, else 0.
 uint32 FixedNetSize(const FPropertyType& Type);
-// Properties for the listed indices (ascending) of Layout, whose values are Values end to end, property I ending
-// at Ends[I].
+// Properties for the listed indices (ascending) of Layout, Values[K] the bytes of the value of Indices[K].
 void WriteProperties(FNetWriter& Writer, std::span<const FProperty* const> Layout, std::span<const uint32> Indices,
-	std::span<const uint8> Values, std::span<const uint32> Ends);
+	std::span<const std::span<const uint8>> Values);
 // Reads Size and passes over the bytes it counts, handing them back.
 bool ReadPropertiesBody(FNetReader& Reader, std::span<const uint8>& OutBody);
 // Splits what ReadPropertiesBody handed back into one value per set bit of Layout's mask.

@@ -133,7 +133,8 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 			if (bRelevant)
 			{
 				const FSharedActorValues& Current = Shared[Entry.ActorId];
-				WriteSpawn(Connection, *Entry.Actor, Entry.ActorId, *Current.Plan->Layout, Current.Bytes, Current.Ends);
+				ViewValues(Current);
+				WriteSpawn(Connection, *Entry.Actor, Entry.ActorId, *Current.Plan->Layout, ValueViews);
 				AppendToBatch(Connection);
 				Open.Open(Entry.ActorId, static_cast<float>(Now));
 			}
@@ -204,7 +205,7 @@ void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
 	}
 	const FReplicationLayout& ActorLayout = LayoutFor(Actor, SharedFor(ActorId));
 	Serialise(Actor, ActorLayout);
-	WriteSpawn(Connection, Actor, ActorId, ActorLayout, Values.GetData(), Ends);
+	WriteSpawn(Connection, Actor, ActorId, ActorLayout, ValueViews);
 	// Values newer than those of the last flush: the next flush may send some again, never too few.
 	Connection.GetOpenActors().Open(ActorId, static_cast<float>(Now));
 	AppendToBatch(Connection);
@@ -244,6 +245,22 @@ void FServerReplicator::Serialise(const AActor& Actor, const FReplicationLayout&
 		Property->GetType()->NetSerialize(Values, Property->GetValuePtr(&Actor), Map);
 		Ends.push_back(static_cast<uint32>(Values.Num()));
 	}
+	ValueViews.clear();
+	const std::span<const uint8> Bytes = Values.GetData();
+	for (uint32 Index = 0; Index < Ends.size(); ++Index)
+	{
+		const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
+		ValueViews.push_back(Bytes.subspan(Begin, Ends[Index] - Begin));
+	}
+}
+
+void FServerReplicator::ViewValues(const FSharedActorValues& Current)
+{
+	ValueViews.clear();
+	for (uint32 Index = 0; Index < Current.Ends.size(); ++Index)
+	{
+		ValueViews.push_back(Current.ValueBytes(Index));
+	}
 }
 
 FSharedActorValues& FServerReplicator::SharedFor(uint32 ActorId)
@@ -266,7 +283,7 @@ const FReplicationLayout& FServerReplicator::LayoutFor(const AActor& Actor, FSha
 }
 
 void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId,
-	const FReplicationLayout& ActorLayout, std::span<const uint8> Bytes, std::span<const uint32> PropertyEnds)
+	const FReplicationLayout& ActorLayout, std::span<const std::span<const uint8>> AllValues)
 {
 	Record.Reset();
 	NetProtocol::FSpawnHeader Header;
@@ -278,27 +295,29 @@ void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Act
 	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Spawn, ActorId);
 	NetProtocol::WriteSpawnHeader(Record, Header);
 	Indices.clear();
-	for (uint32 Index = 0; Index < PropertyEnds.size(); ++Index)
+	for (uint32 Index = 0; Index < AllValues.size(); ++Index)
 	{
 		Indices.push_back(Index);
 	}
-	NetProtocol::WriteProperties(Record, ActorLayout, Indices, Bytes, PropertyEnds);
+	NetProtocol::WriteProperties(Record, ActorLayout, Indices, AllValues);
 }
 
 void FServerReplicator::WriteUpdate(uint32 ActorId, FPropertyBits Dirty)
 {
 	const FSharedActorValues& Current = Shared[ActorId];
 	Indices.clear();
+	ValueViews.clear();
 	for (uint32 Index = 0; Index < Current.Ends.size(); ++Index)
 	{
 		if ((Dirty & PropertyBit(Index)) != 0)
 		{
 			Indices.push_back(Index);
+			ValueViews.push_back(Current.ValueBytes(Index));
 		}
 	}
 	Record.Reset();
 	Record.WritePackedUInt32(ActorId);
-	NetProtocol::WriteProperties(Record, *Current.Plan->Layout, Indices, Current.Bytes, Current.Ends);
+	NetProtocol::WriteProperties(Record, *Current.Plan->Layout, Indices, ValueViews);
 }
 
 void FServerReplicator::AppendToBatch(UNetConnection& Connection)

@@ -85,16 +85,19 @@ private:
 	void PrefetchAhead(const TArray<AActor*>& Actors, int32 Index) const;
 	// Spawns what the connection lacks, marks what changed dirty and sends the most pressing updates.
 	void FlushConnection(UNetConnection& Connection);
-	// Serialises the actor into Values and Ends, whole.
+	// Serialises the actor into Values, whole, with a view of each value in ValueViews.
 	void Serialise(const AActor& Actor, const FReplicationLayout& ActorLayout);
+	// A view of each of the values in ValueViews.
+	void ViewValues(const FSharedActorValues& Current);
 	FSharedActorValues& SharedFor(uint32 ActorId);
 	// The actor's layout, its class's looked up once per actor.
 	const FReplicationLayout& LayoutFor(const AActor& Actor, FSharedActorValues& ActorShared);
 	float PriorityFor(const FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer) const;
 	// Sends the connection's most pressing dirty actors while its allowance lasts.
 	void SendUpdates(UNetConnection& Connection);
+	// AllValues holds the bytes of each of the actor's values.
 	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId,
-		const FReplicationLayout& ActorLayout, std::span<const uint8> Bytes, std::span<const uint32> PropertyEnds);
+		const FReplicationLayout& ActorLayout, std::span<const std::span<const uint8>> AllValues);
 	// An entry of an Updates record: the actor's id and the values of the Dirty properties.
 	void WriteUpdate(uint32 ActorId, FPropertyBits Dirty);
 	// Record is a whole record for the reliable batch, or an update entry, which joins an open Updates record.
@@ -124,6 +127,7 @@ private:
 	FNetWriter Values;
 	std::vector<uint32> Ends;
 	std::vector<uint32> Indices;
+	std::vector<std::span<const uint8>> ValueViews;
 	// The flush's actors, and the dirty ones of the connection being flushed: scratch shared by every connection,
 	// so that one more connection costs no more than what it has been sent.
 	std::vector<FFlushedActor> Flushed;

@@ -9,7 +9,11 @@
 #include "engine/object/Property.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+// The wire's numbers are little-endian: the bits of a number kept in memory are its bytes on the wire only so.
+static_assert(std::endian::native == std::endian::little);
 
 namespace
 {
@@ -87,7 +91,11 @@ FChangeCheckPlan::FValueCheck CheckFor(const FPropertyType& Type)
 		Check.bReferences = Type.Inner->Kind == EPropertyKind::Object;
 		Check.ElementSize = Check.bReferences ? sizeof(UObject*) : ComparedInMemory(*Type.Inner);
 		break;
-	default: Check.CopySize = ComparedInMemory(Type); break;
+	default:
+		Check.CopySize = ComparedInMemory(Type);
+		// A name travels as its text.
+		Check.bRaw = Check.CopySize != 0 && Type.Kind != EPropertyKind::Name;
+		break;
 	}
 	return Check;
 }
@@ -222,9 +230,8 @@ void FSharedActorValues::Prefetch(const AActor& Actor) const
 	{
 		PrefetchRange(Base + Begin, Base + End);
 	}
+	// The bytes of the others are read only when one of them changed.
 	PrefetchContents(Copies);
-	PrefetchContents(Bytes);
-	PrefetchContents(Ends);
 }
 
 FPropertyBits FSharedActorValues::Update(
@@ -289,8 +296,16 @@ bool FSharedActorValues::CheckRun(const FChangeCheckPlan::FRun& Run, const AActo
 		const uint32 Index = Plan->RunMembers[Run.FirstMember + Member];
 		const FChangeCheckPlan::FValueCheck& Check = Plan->Checks[Index];
 		const void* Value = Plan->ValueIn(Actor, Index);
-		if (!SameBits(Value, Copies.data() + Check.CopyOffset, Check.CopySize) &&
-			!Reserialise(Index, Value, Map, Scratch, Changed))
+		if (SameBits(Value, Copies.data() + Check.CopyOffset, Check.CopySize))
+		{
+			continue;
+		}
+		if (Check.bRaw)
+		{
+			// Its copy is brought up to date with its stretch's.
+			Changed |= PropertyBit(Index);
+		}
+		else if (!Reserialise(Index, Value, Map, Scratch, Changed))
 		{
 			return false;
 		}
@@ -336,16 +351,25 @@ FPropertyBits FSharedActorValues::Rebuild(const AActor& Actor, const IObjectRefe
 	Scratch.Ends.clear();
 	for (uint32 Index = 0; Index < Plan->Layout->size(); ++Index)
 	{
-		(*Plan->Layout)[Index]->GetType()->NetSerialize(Scratch.Values, Plan->ValueIn(Actor, Index), Map);
+		if (!Plan->Checks[Index].bRaw)
+		{
+			(*Plan->Layout)[Index]->GetType()->NetSerialize(Scratch.Values, Plan->ValueIn(Actor, Index), Map);
+		}
 		Scratch.Ends.push_back(static_cast<uint32>(Scratch.Values.Num()));
 	}
+	// The first time every value is new; later the copies are still those of the previous update.
+	const bool bFirst = Ends.size() != Scratch.Ends.size();
 	FPropertyBits Changed = 0;
 	for (uint32 Index = 0; Index < Scratch.Ends.size(); ++Index)
 	{
+		const FChangeCheckPlan::FValueCheck& Check = Plan->Checks[Index];
 		const uint32 Begin = Index == 0 ? 0 : Scratch.Ends[Index - 1];
 		const std::span<const uint8> Now =
 			std::span<const uint8>(Scratch.Values.GetData()).subspan(Begin, Scratch.Ends[Index] - Begin);
-		if (Index >= Ends.size() || !SameBytes(Now, ValueAt(Index)))
+		const bool bSame = !bFirst &&
+			(Check.bRaw ? SameBits(Plan->ValueIn(Actor, Index), Copies.data() + Check.CopyOffset, Check.CopySize)
+						: SameBytes(Now, ValueAt(Index)));
+		if (!bSame)
 		{
 			Changed |= PropertyBit(Index);
 		}
@@ -369,6 +393,17 @@ void FSharedActorValues::CopyBits(const AActor& Actor)
 	{
 		MatchesContents(Index, Plan->ValueIn(Actor, Index));
 	}
+}
+
+std::span<const uint8> FSharedActorValues::ValueBytes(uint32 Index) const
+{
+	const FChangeCheckPlan::FValueCheck& Check = Plan->Checks[Index];
+	if (Check.bRaw)
+	{
+		return {Copies.data() + Check.CopyOffset, Check.CopySize};
+	}
+	const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
+	return std::span<const uint8>(Bytes).subspan(Begin, Ends[Index] - Begin);
 }
 
 std::span<uint8> FSharedActorValues::ValueAt(uint32 Index)

@@ -32,6 +32,8 @@ struct FChangeCheckPlan
 		uint32 ContentsSlot = 0;
 		// Its bytes also depend on what the referenced objects are on the network.
 		bool bReferences = false;
+		// Its bits are its bytes on the wire: its copy is all that is kept of it.
+		bool bRaw = false;
 	};
 
 	// Values with a copy that lie side by side in the actor are copied, and compared, as one stretch of its bytes:
@@ -75,14 +77,18 @@ private:
 	void PlanSpans();
 };
 
-// An actor's replicated properties as last serialised, the values every connection is measured against: each one's
-// bytes end to end, where each ends, and a copy of the bits of those its plan compares in memory.
+// An actor's replicated properties as last serialised, the values every connection is measured against: a copy of
+// the bits of those its plan compares in memory, and the bytes of the others end to end, with where each ends (a
+// value whose bits are its bytes has none there).
 class FSharedActorValues
 {
 public:
 	const FChangeCheckPlan* Plan = nullptr;
 	std::vector<uint8> Bytes;
 	std::vector<uint32> Ends;
+
+	// The value's bytes on the wire.
+	std::span<const uint8> ValueBytes(uint32 Index) const;
 
 	// Working space of Update, shared by every actor.
 	struct FScratch

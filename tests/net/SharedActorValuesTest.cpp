@@ -46,15 +46,15 @@ protected:
 	// What the values are when serialised whole.
 	void ExpectFreshSerialisation(const char* Step) const
 	{
-		FNetWriter Fresh;
-		std::vector<uint32> Ends;
-		for (const FProperty* Property : *Plan->Layout)
+		for (uint32 Index = 0; Index < Plan->Layout->size(); ++Index)
 		{
-			Property->GetType()->NetSerialize(Fresh, Property->GetValuePtr(Actor), DriverOf(*Host)->GetObjectMap());
-			Ends.push_back(static_cast<uint32>(Fresh.Num()));
+			const FProperty& Property = *(*Plan->Layout)[Index];
+			FNetWriter Fresh;
+			Property.GetType()->NetSerialize(Fresh, Property.GetValuePtr(Actor), DriverOf(*Host)->GetObjectMap());
+			const std::span<const uint8> Kept = Values.ValueBytes(Index);
+			EXPECT_EQ(std::vector<uint8>(Kept.begin(), Kept.end()), Fresh.GetData())
+				<< Step << ": " << Property.GetFName().ToString().ToStdString();
 		}
-		EXPECT_EQ(Values.Bytes, Fresh.GetData()) << Step;
-		EXPECT_EQ(Values.Ends, Ends) << Step;
 	}
 
 	ANetTestActor* Actor = nullptr;
