@@ -5,6 +5,10 @@
 #include "engine/net/ReplicationLayouts.h"
 #include "engine/net/SharedActorValues.h"
 
+#include "engine/math/Color.h"
+#include "engine/math/Quat.h"
+#include "engine/object/PropertyType.h"
+
 #include <functional>
 
 namespace
@@ -135,5 +139,28 @@ TEST_F(FSharedActorValuesTest, EachChangeIsFoundAndTheKeptBytesAreAFreshSerialis
 		EXPECT_EQ(Update(), Case.Expected) << Case.What;
 		ExpectFreshSerialisation(Case.What);
 	}
+}
+// A value of these kinds is kept only as its bits, which are sent as they stand: they must be its wire bytes.
+template <class T>
+void ExpectBitsAreWireBytes(const T& Value, const FNetObjectMap& Map)
+{
+	FNetWriter Wire;
+	PropertyTypeOf<T>()->NetSerialize(Wire, &Value, Map);
+	const auto* Bits = reinterpret_cast<const uint8*>(&Value);
+	EXPECT_EQ(Wire.GetData(), std::vector<uint8>(Bits, Bits + sizeof(T))) << PropertyTypeOf<T>()->TypeName;
+}
+
+TEST(FSharedActorValuesBits, ValuesKeptAsTheirBitsSendThoseBits)
+{
+	const FNetObjectMap Map(true);
+	ExpectBitsAreWireBytes(true, Map);
+	ExpectBitsAreWireBytes(uint8{0xA5}, Map);
+	ExpectBitsAreWireBytes(int32{-123456789}, Map);
+	ExpectBitsAreWireBytes(uint32{0xDEADBEEF}, Map);
+	ExpectBitsAreWireBytes(-0.375f, Map);
+	ExpectBitsAreWireBytes(FColor(1, 2, 3, 4), Map);
+	ExpectBitsAreWireBytes(FVector(1.5f, -2.0f, 3.25f), Map);
+	ExpectBitsAreWireBytes(FRotator(10.0f, -20.0f, 30.0f), Map);
+	ExpectBitsAreWireBytes(FQuat(0.1f, 0.2f, 0.3f, 0.9f), Map);
 }
 } // namespace
