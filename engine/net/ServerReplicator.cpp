@@ -73,9 +73,7 @@ void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index
 		const uint32 ActorId = Map.GetCachedId(*Actors[Index + PrefetchSharedAhead]);
 		if (ActorId != 0 && ActorId < Shared.size())
 		{
-			const auto* Values = reinterpret_cast<const uint8*>(&Shared[ActorId]);
-			__builtin_prefetch(Values);
-			__builtin_prefetch(Values + sizeof(FSharedActorValues) - 1);
+			__builtin_prefetch(&Shared[ActorId]);
 		}
 	}
 	if (Index + PrefetchValuesAhead < Num)
@@ -257,7 +255,7 @@ void FServerReplicator::Serialise(const AActor& Actor, const FReplicationLayout&
 void FServerReplicator::ViewValues(const FSharedActorValues& Current)
 {
 	ValueViews.clear();
-	for (uint32 Index = 0; Index < Current.Ends.size(); ++Index)
+	for (uint32 Index = 0; Index < Current.NumValues(); ++Index)
 	{
 		ValueViews.push_back(Current.ValueBytes(Index));
 	}
@@ -307,7 +305,7 @@ void FServerReplicator::WriteUpdate(uint32 ActorId, FPropertyBits Dirty)
 	const FSharedActorValues& Current = Shared[ActorId];
 	Indices.clear();
 	ValueViews.clear();
-	for (uint32 Index = 0; Index < Current.Ends.size(); ++Index)
+	for (uint32 Index = 0; Index < Current.NumValues(); ++Index)
 	{
 		if ((Dirty & PropertyBit(Index)) != 0)
 		{

@@ -79,16 +79,12 @@ private:
 
 // An actor's replicated properties as last serialised, the values every connection is measured against: a copy of
 // the bits of those its plan compares in memory, and the bytes of the others end to end, with where each ends (a
-// value whose bits are its bytes has none there).
-class FSharedActorValues
+// value whose bits are its bytes has none there). Aligned to a cache line, whose first holds what an update of
+// unchanged values reads.
+class alignas(64) FSharedActorValues
 {
 public:
 	const FChangeCheckPlan* Plan = nullptr;
-	std::vector<uint8> Bytes;
-	std::vector<uint32> Ends;
-
-	// The value's bytes on the wire.
-	std::span<const uint8> ValueBytes(uint32 Index) const;
 
 	// Working space of Update, shared by every actor.
 	struct FScratch
@@ -103,6 +99,10 @@ public:
 	// Asks the memory for what Update will read of the actor and of these values, so that several actors' misses
 	// overlap rather than follow one another.
 	void Prefetch(const AActor& Actor) const;
+	// The values kept: all of the layout's once updated, else none.
+	uint32 NumValues() const { return static_cast<uint32>(Ends.size()); }
+	// The value's bytes on the wire.
+	std::span<const uint8> ValueBytes(uint32 Index) const;
 
 private:
 	// Serialises the value afresh and keeps its bytes, marking it in Changed when they differ; false when their size
@@ -119,8 +119,11 @@ private:
 	bool MatchesContents(uint32 Index, const void* Value);
 	std::span<uint8> ValueAt(uint32 Index);
 
+	uint64 Epoch = 0;
 	std::vector<uint8> Copies;
+	// The bytes of the values that are not kept as their bits, end to end, and where each value ends.
+	std::vector<uint8> Bytes;
+	std::vector<uint32> Ends;
 	// The characters of the strings and the elements of the arrays compared in memory.
 	std::vector<std::vector<uint8>> Contents;
-	uint64 Epoch = 0;
 };
