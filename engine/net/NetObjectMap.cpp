@@ -32,9 +32,9 @@ uint32 FNetObjectMap::GetId(const AActor* Actor) const
 	return Id;
 }
 
-uint32 FNetObjectMap::GetCachedId(const AActor& Actor) const
+uint32 FNetObjectMap::GetCachedId(const AActor* Actor) const
 {
-	return Actor.NetIdCache.Map == this ? Actor.NetIdCache.Id : 0;
+	return Actor && Actor->NetIdCache.Map == this ? Actor->NetIdCache.Id : 0;
 }
 
 void FNetObjectMap::Remember(const AActor& Actor, uint32 Id) const

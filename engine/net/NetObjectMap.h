@@ -20,7 +20,7 @@ public:
 	// The actor's id, 0 when it has none. On the server, a replicated live actor gets one on first use.
 	uint32 GetId(const AActor* Actor) const;
 	// The id the actor keeps from this map, read from the actor alone: 0 where GetId would have to look further.
-	uint32 GetCachedId(const AActor& Actor) const;
+	uint32 GetCachedId(const AActor* Actor) const;
 	// Moves on whenever a reference may come to be written otherwise while it points at the same object: an id
 	// handed out, registered or removed (every destroyed actor is removed). While it stands, equal pointers write
 	// equal bytes.

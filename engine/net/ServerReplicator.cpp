@@ -64,13 +64,15 @@ void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index
 	const int32 Num = Actors.Num();
 	if (Index + PrefetchActorAhead < Num)
 	{
-		const AActor* Actor = Actors[Index + PrefetchActorAhead];
-		__builtin_prefetch(Actor);
-		__builtin_prefetch(&Actor->NetIdCache);
+		if (const AActor* Actor = Actors[Index + PrefetchActorAhead])
+		{
+			__builtin_prefetch(Actor);
+			__builtin_prefetch(&Actor->NetIdCache);
+		}
 	}
 	if (Index + PrefetchSharedAhead < Num)
 	{
-		const uint32 ActorId = Map.GetCachedId(*Actors[Index + PrefetchSharedAhead]);
+		const uint32 ActorId = Map.GetCachedId(Actors[Index + PrefetchSharedAhead]);
 		if (ActorId != 0 && ActorId < Shared.size())
 		{
 			__builtin_prefetch(&Shared[ActorId]);
@@ -78,11 +80,11 @@ void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index
 	}
 	if (Index + PrefetchValuesAhead < Num)
 	{
-		const AActor& Actor = *Actors[Index + PrefetchValuesAhead];
+		const AActor* Actor = Actors[Index + PrefetchValuesAhead];
 		const uint32 ActorId = Map.GetCachedId(Actor);
 		if (ActorId != 0 && ActorId < Shared.size() && Shared[ActorId].Plan)
 		{
-			Shared[ActorId].Prefetch(Actor);
+			Shared[ActorId].Prefetch(*Actor);
 		}
 	}
 }
