@@ -82,12 +82,14 @@ void FMachine::Tick(float DeltaSeconds)
 	if (NetDriver)
 	{
 		NetAccumulator += DeltaSeconds;
+		SinceNetFlush += DeltaSeconds;
 		const float Interval = Settings.NetUpdateRate > 0.0f ? 1.0f / Settings.NetUpdateRate : 0.0f;
 		if (NetAccumulator >= Interval)
 		{
 			// Late frames send once, not once per missed interval.
 			NetAccumulator = Interval > 0.0f ? std::fmod(NetAccumulator, Interval) : 0.0f;
-			NetDriver->TickFlush(DeltaSeconds);
+			NetDriver->TickFlush(SinceNetFlush);
+			SinceNetFlush = 0.0f;
 		}
 		NetDriver->FlushTransport();
 	}

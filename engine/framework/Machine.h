@@ -112,6 +112,8 @@ private:
 	std::unique_ptr<FURL> PendingTravel;
 	bool bPendingTravelIsClient = false;
 	float NetAccumulator = 0.0f;
+	// The flush's clock: the time since the last flush, which spans several frames when frames outpace the net rate.
+	float SinceNetFlush = 0.0f;
 	std::shared_ptr<const FInputSettings> InputSettings;
 	FPlayerControllerList PlayerControllers;
 };

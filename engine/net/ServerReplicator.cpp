@@ -189,8 +189,7 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection)
 		const uint32 ActorId = ActorIdOf(*(Unsent - 1));
 		FSentActorState& State = *Open.Find(ActorId);
 		WriteUpdate(ActorId, State.Dirty);
-		AppendUpdate(Connection, ActorId, State.Dirty);
-		Send.Allowance -= static_cast<double>(Record.Num());
+		Send.Allowance -= static_cast<double>(AppendUpdate(Connection, ActorId, State.Dirty));
 		State.Dirty = 0;
 		State.LastSentAt = static_cast<float>(Now);
 	}
@@ -332,7 +331,7 @@ void FServerReplicator::AppendToBatch(UNetConnection& Connection)
 	Batch.Writer.WriteBytes(Record.GetData());
 }
 
-void FServerReplicator::AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits)
+size_t FServerReplicator::AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits)
 {
 	FReplicationSendState& State = Connection.GetSendState();
 	// Kind, sequence and an Updates header: what a message holds besides its entries, at most.
@@ -341,20 +340,21 @@ void FServerReplicator::AppendUpdate(UNetConnection& Connection, uint32 ActorId,
 	if (Record.Num() + MessageOverhead > Limit)
 	{
 		// Too large for one datagram: it travels in fragments, which only the reliable channel joins.
-		AppendEntry(Connection, State.Reliable);
-		return;
+		return AppendEntry(Connection, State.Reliable);
 	}
 	const size_t HeaderBytes = State.Unreliable.UpdatesCountAt == 0 ? 2 : 0;
 	if (State.Unreliable.Writer.Num() > 0 && State.Unreliable.Writer.Num() + HeaderBytes + Record.Num() > Limit)
 	{
 		SendBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
 	}
-	AppendEntry(Connection, State.Unreliable);
+	const size_t Added = AppendEntry(Connection, State.Unreliable);
 	State.Unreliable.Carried.emplace_back(ActorId, Bits);
+	return Added;
 }
 
-void FServerReplicator::AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch)
+size_t FServerReplicator::AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch)
 {
+	const size_t Before = Batch.Writer.Num();
 	StartBatch(Connection, Batch);
 	const size_t CountAt = Batch.UpdatesCountAt;
 	if (CountAt != 0 && Batch.Writer.GetData()[CountAt] < NetProtocol::MaxUpdatesPerRun)
@@ -367,6 +367,7 @@ void FServerReplicator::AppendEntry(UNetConnection& Connection, FReplicationBatc
 		Batch.UpdatesCountAt = Batch.Writer.Num() - 1;
 	}
 	Batch.Writer.WriteBytes(Record.GetData());
+	return Batch.Writer.Num() - Before;
 }
 
 void FServerReplicator::StartBatch(UNetConnection& Connection, FReplicationBatch& Batch)

@@ -102,8 +102,9 @@ private:
 	void WriteUpdate(uint32 ActorId, FPropertyBits Dirty);
 	// Record is a whole record for the reliable batch, or an update entry, which joins an open Updates record.
 	void AppendToBatch(UNetConnection& Connection);
-	void AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits);
-	void AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch);
+	// Both return the bytes the entry adds to what leaves: the record and the headers it starts.
+	size_t AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits);
+	size_t AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch);
 	void StartBatch(UNetConnection& Connection, FReplicationBatch& Batch);
 	void SendBatch(UNetConnection& Connection);
 	void SendBatch(UNetConnection& Connection, FReplicationBatch& Batch, ENetChannel Channel);

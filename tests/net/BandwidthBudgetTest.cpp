@@ -82,3 +82,27 @@ TEST_F(FBandwidthBudget, OrdersGoAtOnceWhileDriftWaitsAndConvergesOnceItStops)
 		EXPECT_EQ(Each->Label, Actor->Label);
 	}
 }
+
+// Frames at 60 a second, flushes at 30: each flush spends the budget of the two frames since the last one.
+class FBandwidthBudgetAtHalfTheFrameRate : public FBandwidthBudget
+{
+protected:
+	void SetUp() override
+	{
+		HostNetUpdateRate = 30.0f;
+		FBandwidthBudget::SetUp();
+	}
+};
+
+TEST_F(FBandwidthBudgetAtHalfTheFrameRate, DriftUsesTheWholeBudget)
+{
+	const uint64 BytesBefore = BytesToClient();
+	for (int32 Frame = 1; Frame <= 240; ++Frame)
+	{
+		Drift(Frame);
+		Pump(1);
+	}
+	const double PerSecond = static_cast<double>(BytesToClient() - BytesBefore) / 4.0;
+	EXPECT_GT(PerSecond, Budget * 0.9);
+	EXPECT_LT(PerSecond, Budget * 1.1);
+}

@@ -49,7 +49,7 @@ protected:
 		Settings.Name = "host";
 		Settings.DefaultMap = std::string(NetTestMap) + "?listen";
 		Settings.DefaultPort = Port;
-		Settings.NetUpdateRate = 60.0f;
+		Settings.NetUpdateRate = HostNetUpdateRate;
 		Settings.MakeTransport = [this] { return Network->CreateTransport("server"); };
 		if (HostBytesPerSecondPerClient > 0)
 		{
@@ -148,6 +148,7 @@ protected:
 	std::unique_ptr<FInProcessNetwork> Network = std::make_unique<FInProcessNetwork>();
 	// Set before StartHost to change the host's bandwidth budget per client; 0 keeps the default.
 	int32 HostBytesPerSecondPerClient = 0;
+	float HostNetUpdateRate = 60.0f;
 	std::unique_ptr<FMachine> Host;
 	std::vector<std::unique_ptr<FMachine>> Clients;
 };
