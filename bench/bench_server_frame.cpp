@@ -51,6 +51,9 @@ void BM_ServerFrame(benchmark::State& State)
 		State.SkipWithError("the clients did not receive every unit");
 		return;
 	}
+	// A second of play first, as for the quiet map: the frames right after the join still carry its tail (the
+	// clients' acknowledgements, the first updates of every unit) and say nothing of a match that runs.
+	Session->TickUntil([] { return false; }, 60);
 	std::vector<double> FrameMs;
 	const uint64 BytesBefore = Session->BytesSentToFirstClient();
 	for (auto _ : State)
