@@ -304,17 +304,7 @@ void USceneComponent::NotifyTransformUpdated()
 	{
 		OnUpdateTransform();
 	}
-	for (int32 Index = 0; Index < AttachChildren.Num(); ++Index)
-	{
-		if (Index < ChildBits && !(ChildrenToNotify & (uint64(1) << Index)))
-		{
-			continue;
-		}
-		if (USceneComponent* Child = AttachChildren[Index])
-		{
-			Child->NotifyTransformUpdated();
-		}
-	}
+	ForEachChildToNotify([](USceneComponent& Child) { Child.NotifyTransformUpdated(); });
 }
 
 void USceneComponent::SetReceivesTransformUpdates(bool bReceives)

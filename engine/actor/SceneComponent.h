@@ -60,7 +60,8 @@ public:
 	virtual FTransform GetSocketTransform(FName SocketName, ERelativeTransformSpace Space = RTS_World) const;
 	virtual bool DoesSocketExist(FName SocketName) const { return false; }
 
-	// Engine use: the children a move of this component walks down to, so a caller can fetch them ahead of it.
+	// Engine use: the children a move of this component walks down to, in order. The list is read afresh at each
+	// step, as a child's update may detach components from this one.
 	template <typename FVisitor>
 	void ForEachChildToNotify(FVisitor&& Visit) const;
 
@@ -120,14 +121,13 @@ private:
 template <typename FVisitor>
 void USceneComponent::ForEachChildToNotify(FVisitor&& Visit) const
 {
-	const int32 Count = AttachChildren.Num();
-	for (int32 Index = 0; Index < Count; ++Index)
+	for (int32 Index = 0; Index < AttachChildren.Num(); ++Index)
 	{
 		if (Index < ChildBits && !(ChildrenToNotify & (uint64(1) << Index)))
 		{
 			continue;
 		}
-		if (const USceneComponent* Child = AttachChildren[Index])
+		if (USceneComponent* Child = AttachChildren[Index])
 		{
 			Visit(*Child);
 		}
