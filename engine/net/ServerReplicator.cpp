@@ -245,11 +245,9 @@ void FServerReplicator::Serialise(const AActor& Actor, const FReplicationLayout&
 		Ends.push_back(static_cast<uint32>(Values.Num()));
 	}
 	ValueViews.clear();
-	const std::span<const uint8> Bytes = Values.GetData();
 	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
-		ValueViews.push_back(Bytes.subspan(Begin, Ends[Index] - Begin));
+		ValueViews.push_back(ValueEndToEnd(std::span<const uint8>(Values.GetData()), Ends, Index));
 	}
 }
 

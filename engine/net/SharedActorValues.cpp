@@ -363,9 +363,8 @@ FPropertyBits FSharedActorValues::Rebuild(const AActor& Actor, const IObjectRefe
 	for (uint32 Index = 0; Index < Scratch.Ends.size(); ++Index)
 	{
 		const FChangeCheckPlan::FValueCheck& Check = Plan->Checks[Index];
-		const uint32 Begin = Index == 0 ? 0 : Scratch.Ends[Index - 1];
 		const std::span<const uint8> Now =
-			std::span<const uint8>(Scratch.Values.GetData()).subspan(Begin, Scratch.Ends[Index] - Begin);
+			ValueEndToEnd(std::span<const uint8>(Scratch.Values.GetData()), Scratch.Ends, Index);
 		const bool bSame = !bFirst &&
 			(Check.bRaw ? SameBits(Plan->ValueIn(Actor, Index), Copies.data() + Check.CopyOffset, Check.CopySize)
 						: SameBytes(Now, ValueAt(Index)));
@@ -402,12 +401,10 @@ std::span<const uint8> FSharedActorValues::ValueBytes(uint32 Index) const
 	{
 		return {Copies.data() + Check.CopyOffset, Check.CopySize};
 	}
-	const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
-	return std::span<const uint8>(Bytes).subspan(Begin, Ends[Index] - Begin);
+	return ValueEndToEnd(std::span<const uint8>(Bytes), Ends, Index);
 }
 
 std::span<uint8> FSharedActorValues::ValueAt(uint32 Index)
 {
-	const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
-	return std::span<uint8>(Bytes).subspan(Begin, Ends[Index] - Begin);
+	return ValueEndToEnd(std::span<uint8>(Bytes), Ends, Index);
 }

@@ -13,6 +13,14 @@ class IObjectReferenceMap;
 
 using FReplicationLayout = std::vector<const FProperty*>;
 
+// Value Index of values written end to end, value I ending at Ends[I].
+template <class TByte>
+std::span<TByte> ValueEndToEnd(std::span<TByte> Bytes, std::span<const uint32> Ends, uint32 Index)
+{
+	const uint32 Begin = Index == 0 ? 0 : Ends[Index - 1];
+	return Bytes.subspan(Begin, Ends[Index] - Begin);
+}
+
 // How a class's replicated properties are checked for change. A value whose encoding depends on its bits alone
 // (numbers, bools, enumerations, vectors, colours, names) is compared in memory with a copy of those bits and
 // serialised only when they differ; so are strings and arrays of such values, by their contents. References and
