@@ -2,6 +2,8 @@
 
 #include "engine/object/ClassBuilder.h"
 
+#include <cstring>
+
 IMPLEMENT_CLASS(USceneComponent, "/Script/Engine")
 
 void USceneComponent::DescribeClass(TClassBuilder<USceneComponent>& Class)
@@ -110,7 +112,24 @@ void USceneComponent::SetRelativeTransform(const FTransform& NewTransform)
 
 void USceneComponent::AddLocalOffset(const FVector& DeltaLocation, bool, FHitResult*, ETeleportType)
 {
-	SetRelativeLocation(RelativeLocation + RelativeRotation.RotateVector(DeltaLocation));
+	SetRelativeLocation(RelativeLocation + GetRelativeTrig().Rotate(DeltaLocation));
+}
+
+bool USceneComponent::IsRelativeTrigFresh() const
+{
+	// By bits: a rotator equal in value but not in bits (-0 for 0) has sines of other bits.
+	return bRelativeTrigKept && std::memcmp(&RelativeTrigRotation, &RelativeRotation, sizeof(FRotator)) == 0;
+}
+
+const FRotationTrig& USceneComponent::GetRelativeTrig() const
+{
+	if (!IsRelativeTrigFresh())
+	{
+		RelativeTrig = RelativeRotation.Trig();
+		RelativeTrigRotation = RelativeRotation;
+		bRelativeTrigKept = true;
+	}
+	return RelativeTrig;
 }
 
 FTransform USceneComponent::GetRelativeTransform() const
@@ -191,19 +210,25 @@ FRotator USceneComponent::GetComponentRotation() const
 	return AttachParent ? GetComponentTransform().Rotator() : RelativeRotation;
 }
 
+// Without a parent the component's rotation is its relative one, whose trigonometry may be kept already.
 FVector USceneComponent::GetForwardVector() const
 {
-	return GetComponentRotation().GetAxisX();
+	if (AttachParent)
+	{
+		return GetComponentRotation().GetAxisX();
+	}
+	// The forward axis needs no roll: filling the kept set for it alone would cost one more sine.
+	return IsRelativeTrigFresh() ? RelativeTrig.AxisX() : RelativeRotation.GetAxisX();
 }
 
 FVector USceneComponent::GetRightVector() const
 {
-	return GetComponentRotation().GetAxisY();
+	return AttachParent ? GetComponentRotation().GetAxisY() : GetRelativeTrig().AxisY();
 }
 
 FVector USceneComponent::GetUpVector() const
 {
-	return GetComponentRotation().GetAxisZ();
+	return AttachParent ? GetComponentRotation().GetAxisZ() : GetRelativeTrig().AxisZ();
 }
 
 void USceneComponent::SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation)

@@ -96,6 +96,9 @@ private:
 	void ReportTransformInterest(bool bWantedBefore);
 	void SetWorldTransformKeepingScale(const FVector& Location, const FRotator& Rotation);
 	FTransform GetParentTransform() const;
+	// The trigonometry of RelativeRotation, computed again whenever its bits differ from those it was kept for.
+	const FRotationTrig& GetRelativeTrig() const;
+	bool IsRelativeTrigFresh() const;
 
 	// What a move reads and writes comes first, together, so that it spans as few cache lines as can be.
 	TArray<USceneComponent*> AttachChildren;
@@ -112,6 +115,10 @@ private:
 	mutable bool bComponentTransformValid = false;
 	mutable bool bRelativeTransformValid = false;
 	bool bVisible = true;
+	mutable bool bRelativeTrigKept = false;
+	// A step that moves along its own axes and then reads its forward axis asks for one rotator's angles twice.
+	mutable FRotator RelativeTrigRotation;
+	mutable FRotationTrig RelativeTrig;
 	// Built on first use after a change of this component's or a parent's place.
 	mutable FTransform CachedComponentTransform;
 	// The rotator's trigonometry, kept until this component's own place changes (its parent moves far more often).

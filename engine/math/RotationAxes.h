@@ -33,3 +33,23 @@ inline FVector Z(const FSinCos& P, const FSinCos& Y, const FSinCos& R)
 	return {-(R.C * P.S * Y.C + R.S * Y.S), Y.C * R.S - R.C * P.S * Y.S, R.C * P.C};
 }
 } // namespace RotationAxes
+
+// All three angles' sines and cosines, for what needs the whole rotation. One expression per result, shared by
+// FRotator and by whoever keeps these for a rotator it reads again, so that both give the same bits.
+struct FRotationTrig
+{
+	FSinCos P;
+	FSinCos Y;
+	FSinCos R;
+
+	static FRotationTrig OfDegrees(float Pitch, float Yaw, float Roll)
+	{
+		return {FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll)};
+	}
+
+	FVector AxisX() const { return RotationAxes::X(P, Y); }
+	FVector AxisY() const { return RotationAxes::Y(P, Y, R); }
+	FVector AxisZ() const { return RotationAxes::Z(P, Y, R); }
+	FVector Rotate(const FVector& V) const { return AxisX() * V.X + AxisY() * V.Y + AxisZ() * V.Z; }
+	FVector Unrotate(const FVector& V) const { return {V | AxisX(), V | AxisY(), V | AxisZ()}; }
+};

@@ -49,31 +49,14 @@ struct FRotator
 	// Inline, as every moving actor runs these each frame: each angle's sine and cosine then cost one library call
 	// and the axes stay in registers.
 	FVector Vector() const { return GetAxisX(); }
-	FVector RotateVector(const FVector& V) const
-	{
-		const FSinCos P = FSinCos::OfDegrees(Pitch);
-		const FSinCos Y = FSinCos::OfDegrees(Yaw);
-		const FSinCos R = FSinCos::OfDegrees(Roll);
-		return RotationAxes::X(P, Y) * V.X + RotationAxes::Y(P, Y, R) * V.Y + RotationAxes::Z(P, Y, R) * V.Z;
-	}
-	FVector UnrotateVector(const FVector& V) const
-	{
-		const FSinCos P = FSinCos::OfDegrees(Pitch);
-		const FSinCos Y = FSinCos::OfDegrees(Yaw);
-		const FSinCos R = FSinCos::OfDegrees(Roll);
-		return {V | RotationAxes::X(P, Y), V | RotationAxes::Y(P, Y, R), V | RotationAxes::Z(P, Y, R)};
-	}
+	FVector RotateVector(const FVector& V) const { return Trig().Rotate(V); }
+	FVector UnrotateVector(const FVector& V) const { return Trig().Unrotate(V); }
+	FRotationTrig Trig() const { return FRotationTrig::OfDegrees(Pitch, Yaw, Roll); }
 
 	// The rotated X, Y and Z axes (rows of the rotation matrix); each evaluates only the angles it depends on.
 	FVector GetAxisX() const { return RotationAxes::X(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw)); }
-	FVector GetAxisY() const
-	{
-		return RotationAxes::Y(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll));
-	}
-	FVector GetAxisZ() const
-	{
-		return RotationAxes::Z(FSinCos::OfDegrees(Pitch), FSinCos::OfDegrees(Yaw), FSinCos::OfDegrees(Roll));
-	}
+	FVector GetAxisY() const { return Trig().AxisY(); }
+	FVector GetAxisZ() const { return Trig().AxisZ(); }
 
 	std::string ToString() const;
 };

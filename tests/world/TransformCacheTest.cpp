@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -88,6 +89,55 @@ TEST(TransformCache, FollowsEveryChangeAboveAComponent)
 		ExpectSame(Rebuilt(*Root), Root->GetComponentTransform(), Name);
 		ExpectSame(Rebuilt(*Middle), Middle->GetComponentTransform(), Name);
 		ExpectSame(Rebuilt(*Leaf), Leaf->GetComponentTransform(), Name);
+	}
+}
+
+bool SameBits(const FVector& A, const FVector& B)
+{
+	return std::memcmp(&A, &B, sizeof(FVector)) == 0;
+}
+
+// A root keeps its rotation's sines and cosines between turns: every way its rotation can change must be seen, down
+// to a zero's sign, and a turn back to an earlier rotation is not taken for the one in between.
+TEST(TransformCache, RootAxesFollowEveryTurn)
+{
+	FMachine Machine("axes");
+	USceneComponent* Root = NewObject<USceneComponent>(Machine, nullptr);
+	USceneComponent* Parent = NewObject<USceneComponent>(Machine, nullptr);
+	Parent->SetRelativeRotation(FRotator(0, 30, 0));
+	Root->SetRelativeRotation(FRotator(10, 20, 30));
+
+	const std::vector<std::pair<const char*, std::function<void()>>> Turns = {
+		{"relative rotation", [&] { Root->SetRelativeRotation(FRotator(-20, 135, -70)); }},
+		{"zero's sign", [&] { Root->SetRelativeRotation(FRotator(-0.f, -0.f, -0.f)); }},
+		{"zero's sign back", [&] { Root->SetRelativeRotation(FRotator(0.f, 0.f, 0.f)); }},
+		{"relative location and rotation",
+			[&] { Root->SetRelativeLocationAndRotation(FVector(1, 2, 3), FRotator(45, 300, 15)); }},
+		{"world rotation", [&] { Root->SetWorldRotation(FRotator(-89, 12, 34)); }},
+		{"world location and rotation",
+			[&] { Root->SetWorldLocationAndRotation(FVector(4, 5, 6), FRotator(89.5f, -100, -5)); }},
+		{"relative transform", [&] { Root->SetRelativeTransform(FTransform(FRotator(0, 0, 60), FVector(7, 8, 9))); }},
+		{"world transform", [&] { Root->SetWorldTransform(FTransform(FRotator(30, 0, 0))); }},
+		{"attached, keeping its world place",
+			[&] { Root->AttachToComponent(Parent, FAttachmentTransformRules::KeepWorldTransform); }},
+		{"detached, keeping its world place",
+			[&] { Root->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform); }},
+		{"back to an earlier rotation", [&] { Root->SetRelativeRotation(FRotator(0, 0, 60)); }},
+		{"moved, not turned", [&] { Root->SetRelativeLocation(FVector(-1, -2, -3)); }},
+	};
+	const FVector Offset(3, -4, 5);
+	for (const auto& [Name, Turn] : Turns)
+	{
+		// Read first, so that the axes of the rotation before the turn are kept when it comes.
+		(void)Root->GetRightVector();
+		Turn();
+		const FRotator Rotation = Root->GetComponentRotation();
+		EXPECT_TRUE(SameBits(Rotation.GetAxisX(), Root->GetForwardVector())) << Name;
+		EXPECT_TRUE(SameBits(Rotation.GetAxisY(), Root->GetRightVector())) << Name;
+		EXPECT_TRUE(SameBits(Rotation.GetAxisZ(), Root->GetUpVector())) << Name;
+		const FVector Expected = Root->GetRelativeLocation() + Root->GetRelativeRotation().RotateVector(Offset);
+		Root->AddLocalOffset(Offset);
+		EXPECT_TRUE(SameBits(Expected, Root->GetRelativeLocation())) << Name;
 	}
 }
 }
