@@ -11,6 +11,12 @@ int64 Span(int32 Min, int32 Max)
 {
 	return int64(Max) - int64(Min) + 1;
 }
+
+bool IsPowerOfTwo(float Value)
+{
+	int Exponent = 0;
+	return std::frexp(Value, &Exponent) == 0.5f;
+}
 }
 
 bool FCellRange::Contains(const FCellCoord& Cell) const
@@ -21,6 +27,8 @@ bool FCellRange::Contains(const FCellCoord& Cell) const
 
 FCollisionGrid::FCollisionGrid(float InCellSize, int32 InMaxCellsPerProxy)
 	: CellSize(std::isfinite(InCellSize) && InCellSize > 0.f ? InCellSize : DefaultCellSize)
+	, InverseCellSize(1.0 / double(CellSize))
+	, bExactInverse(IsPowerOfTwo(CellSize))
 	, MaxCellsPerProxy(std::max(InMaxCellsPerProxy, 1))
 {
 }
@@ -33,8 +41,8 @@ std::optional<FCellRange> FCollisionGrid::RangeOf(const FVector& Center, float R
 	int32 Max[3];
 	for (int Axis = 0; Axis < 3; ++Axis)
 	{
-		const double MinCell = std::floor(Lo[Axis] / CellSize);
-		const double MaxCell = std::floor(Hi[Axis] / CellSize);
+		const double MinCell = std::floor(InCells(Lo[Axis]));
+		const double MaxCell = std::floor(InCells(Hi[Axis]));
 		// Negated comparisons also refuse NaN.
 		if (!(MinCell >= -CellCoordLimit) || !(MaxCell < CellCoordLimit))
 		{
@@ -54,7 +62,7 @@ std::optional<FCellRange> FCollisionGrid::RangeOf(const FVector& Center, float R
 FCellCoord FCollisionGrid::CellOf(double X, double Y, double Z) const
 {
 	const auto Clamped = [this](double Value) {
-		const double Cell = std::floor(Value / CellSize);
+		const double Cell = std::floor(InCells(Value));
 		if (!(Cell >= -CellCoordLimit))
 		{
 			return -CellCoordLimit;

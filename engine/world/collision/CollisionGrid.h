@@ -57,10 +57,16 @@ public:
 
 private:
 	static uint64 KeyOf(const FCellCoord& Cell);
+	// A world coordinate in cell units: the quotient by the cell size, to the bit.
+	double InCells(double Value) const { return bExactInverse ? Value * InverseCellSize : Value / CellSize; }
 	void AddToCell(uint32 Slot, uint32 Class, const FCellCoord& Cell);
 	void RemoveFromCell(uint32 Slot, uint32 Class, const FCellCoord& Cell);
 
 	float CellSize;
+	// A power of two's reciprocal is exact, and multiplying by it gives the quotient's own bits at a fraction of a
+	// division's cost; other sizes divide.
+	double InverseCellSize;
+	bool bExactInverse;
 	int32 MaxCellsPerProxy;
 	FCellTable Cells;
 };
