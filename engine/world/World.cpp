@@ -7,21 +7,25 @@
 #include "engine/net/NetDriver.h"
 #include "engine/object/ClassBuilder.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(UWorld, "/Script/Engine")
 
 namespace
 {
 // The actors a tick walks lie scattered over the heap, and a tick waits mostly on memory: the actor, its root
 // component, the list of what is attached to the root, the children a move walks down to, and their collision
-// entries. Each is fetched a few actors ahead, once the fetch that finds it has had time to arrive, so that all of
-// them are on their way while the ticks before run. A prefetch hint that misses the address cache is dropped on this
-// kind of machine, so the part of each object its static type vouches for is read for real (which also brings its
-// page in), and only the rest, a tick later, is left to hints.
-constexpr int32 ActorFetchAhead = 10;
-constexpr int32 RootFetchAhead = 8;
-constexpr int32 ChildListFetchAhead = 6;
-constexpr int32 ChildFetchAhead = 4;
-constexpr int32 ProxyFetchAhead = 2;
+// entries. They are fetched a batch of actors at a time, so that the misses of one batch (in the address cache as in
+// memory) are served side by side instead of one after another, and each stage finds what it reads brought by the
+// stage before, a batch earlier. A prefetch hint that misses the address cache is dropped on this kind of machine, so
+// the part of each object its static type vouches for is read for real (which also brings its page in), and only the
+// rest, of an actor a batch later, is left to hints.
+constexpr int32 BatchSize = 8;
+constexpr int32 ActorBatchesAhead = 5;
+constexpr int32 RootBatchesAhead = 4;
+constexpr int32 ChildListBatchesAhead = 3;
+constexpr int32 ChildBatchesAhead = 2;
+constexpr int32 ProxyBatchesAhead = 1;
 constexpr int32 LineBytes = 64;
 // Beyond what the static types vouch for: the rest of a unit-sized actor, and of a mesh component.
 constexpr int32 ActorHintBytes = 576;
@@ -47,47 +51,58 @@ void Hint(const void* Object, size_t From, size_t To)
 	}
 }
 
-const AActor* ActorAt(const TArray<AActor*>& Ticking, int32 Index)
+// Visits the actors of the batch BatchesAhead after the one that starts at Index.
+template <typename FVisitor>
+void ForEachInBatch(const TArray<AActor*>& Ticking, int32 Index, int32 BatchesAhead, FVisitor&& Visit)
 {
-	return Index < Ticking.Num() ? Ticking[Index] : nullptr;
+	const int32 First = Index + BatchesAhead * BatchSize;
+	const int32 End = std::min(First + BatchSize, Ticking.Num());
+	for (int32 Ahead = First; Ahead < End; ++Ahead)
+	{
+		Visit(*Ticking[Ahead]);
+	}
 }
 
-const USceneComponent* RootAt(const TArray<AActor*>& Ticking, int32 Index)
+template <typename FVisitor>
+void ForEachRootInBatch(const TArray<AActor*>& Ticking, int32 Index, int32 BatchesAhead, FVisitor&& Visit)
 {
-	const AActor* Actor = ActorAt(Ticking, Index);
-	return Actor ? Actor->GetRootComponent() : nullptr;
+	ForEachInBatch(Ticking, Index, BatchesAhead, [&Visit](const AActor& Actor) {
+		if (const USceneComponent* Root = Actor.GetRootComponent())
+		{
+			Visit(*Root);
+		}
+	});
 }
 }
 
 void UWorld::FetchAhead(const TArray<AActor*>& Ticking, int32 Index) const
 {
-	if (const AActor* Actor = ActorAt(Ticking, Index + ActorFetchAhead))
+	if (Index % BatchSize != 0)
 	{
-		Touch(Actor, sizeof(AActor));
+		return;
 	}
-	if (const AActor* Actor = ActorAt(Ticking, Index + RootFetchAhead))
-	{
-		Hint(Actor, sizeof(AActor), ActorHintBytes);
-		if (const USceneComponent* Root = Actor->GetRootComponent())
+	ForEachInBatch(Ticking, Index, ActorBatchesAhead, [](const AActor& Actor) { Touch(&Actor, sizeof(AActor)); });
+	ForEachInBatch(Ticking, Index, RootBatchesAhead, [](const AActor& Actor) {
+		Hint(&Actor, sizeof(AActor), ActorHintBytes);
+		if (const USceneComponent* Root = Actor.GetRootComponent())
 		{
 			Touch(Root, sizeof(USceneComponent));
 		}
-	}
-	if (const USceneComponent* Root = RootAt(Ticking, Index + ChildListFetchAhead);
-		Root && Root->GetAttachChildren().Num() > 0)
-	{
-		Touch(Root->GetAttachChildren().GetData(), 1);
-	}
-	if (const USceneComponent* Root = RootAt(Ticking, Index + ChildFetchAhead))
-	{
-		Root->ForEachChildToNotify([](const USceneComponent& Child) {
+	});
+	ForEachRootInBatch(Ticking, Index, ChildListBatchesAhead, [](const USceneComponent& Root) {
+		if (Root.GetAttachChildren().Num() > 0)
+		{
+			Touch(Root.GetAttachChildren().GetData(), 1);
+		}
+	});
+	ForEachRootInBatch(Ticking, Index, ChildBatchesAhead, [](const USceneComponent& Root) {
+		Root.ForEachChildToNotify([](const USceneComponent& Child) {
 			Touch(&Child, sizeof(USceneComponent));
 			Hint(&Child, sizeof(USceneComponent), ComponentHintBytes);
 		});
-	}
-	if (const USceneComponent* Root = RootAt(Ticking, Index + ProxyFetchAhead))
-	{
-		Root->ForEachChildToNotify([this](const USceneComponent& Child) {
+	});
+	ForEachRootInBatch(Ticking, Index, ProxyBatchesAhead, [this](const USceneComponent& Root) {
+		Root.ForEachChildToNotify([this](const USceneComponent& Child) {
 			if (const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(&Child))
 			{
 				const char* Tail = reinterpret_cast<const char*>(Primitive) + sizeof(USceneComponent);
@@ -95,7 +110,7 @@ void UWorld::FetchAhead(const TArray<AActor*>& Ticking, int32 Index) const
 				CollisionScene.FetchForMove(Primitive->GetCollisionProxyId());
 			}
 		});
-	}
+	});
 }
 
 void UWorld::DescribeClass(TClassBuilder<UWorld>&) {}
