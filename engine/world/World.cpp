@@ -51,13 +51,14 @@ void Hint(const void* Object, size_t From, size_t To)
 	}
 }
 
-// Visits the actors of the batch BatchesAhead after the one that starts at Index.
+// Visits the actors of the batch BatchesAhead after the one that starts at Index, which lies before the list for the
+// batches asked for ahead of the walk.
 template <typename FVisitor>
 void ForEachInBatch(const TArray<AActor*>& Ticking, int32 Index, int32 BatchesAhead, FVisitor&& Visit)
 {
 	const int32 First = Index + BatchesAhead * BatchSize;
 	const int32 End = std::min(First + BatchSize, Ticking.Num());
-	for (int32 Ahead = First; Ahead < End; ++Ahead)
+	for (int32 Ahead = std::max(First, 0); Ahead < End; ++Ahead)
 	{
 		Visit(*Ticking[Ahead]);
 	}
@@ -213,6 +214,11 @@ void UWorld::Tick(float DeltaSeconds)
 	TimeSeconds += DeltaSeconds;
 	// Actors spawned during this frame tick from the next one.
 	const TArray<AActor*> Ticking = Actors;
+	// The walk asks only for batches ahead of its own: the first ones are asked for before it starts.
+	for (int32 Index = -ActorBatchesAhead * BatchSize; Index < 0; Index += BatchSize)
+	{
+		FetchAhead(Ticking, Index);
+	}
 	for (int32 Index = 0; Index < Ticking.Num(); ++Index)
 	{
 		FetchAhead(Ticking, Index);
