@@ -38,7 +38,8 @@ bool FNetDriver::InitListen(uint16 Port)
 	Map.SetAssignsIds(true);
 	Calls.emplace(Log, Map, true);
 	FunctionTable = FRemoteFunctionTable::Fingerprint();
-	Server.emplace(Log, Map, Layouts, Channel, Machine.GetSettings().NetBytesPerSecondPerClient);
+	Server.emplace(Log, Map, Layouts, Channel, Machine.GetSettings().NetBytesPerSecondPerClient,
+		Machine.GetSettings().NetFlushWorkers);
 	Log.Log("listening on port {}", Port);
 	return true;
 }

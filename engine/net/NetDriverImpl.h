@@ -50,6 +50,7 @@ public:
 	UNetConnection* GetServerConnection() const { return ServerConnection.get(); }
 	const FNetObjectMap& GetObjectMap() const { return Map; }
 	const FClientReplicator* GetClientReplicator() const { return Client ? &*Client : nullptr; }
+	FServerReplicator* GetServerReplicator() { return Server ? &*Server : nullptr; }
 
 private:
 	void HandleEvent(FTransportEvent& Event);

@@ -3,6 +3,37 @@
 #include "engine/actor/Actor.h"
 #include "engine/net/NetProtocol.h"
 
+namespace
+{
+// An actor as its id; any other object as its actor's id and its name when it is one of that actor's default
+// subobjects (a component), else as none.
+template <class TIdOf>
+void WriteReference(FNetWriter& Writer, const UObject* Object, TIdOf&& IdOf)
+{
+	if (!IsValid(Object))
+	{
+		NetProtocol::WriteObjectReference(Writer, 0, {});
+		return;
+	}
+	if (const AActor* Actor = Cast<AActor>(Object))
+	{
+		NetProtocol::WriteObjectReference(Writer, IdOf(Actor), {});
+		return;
+	}
+	const AActor* Outer = Cast<AActor>(Object->GetOuter());
+	const bool bIsDefaultSubobject = Outer && Outer->GetDefaultSubobjects().Contains(const_cast<UObject*>(Object));
+	const uint32 OuterId = bIsDefaultSubobject ? IdOf(Outer) : 0;
+	if (OuterId == 0)
+	{
+		NetProtocol::WriteObjectReference(Writer, 0, {});
+		return;
+	}
+	// A default subobject's name is given by its constructor, so the pool already holds its text; GetName reads it
+	// without interning a name that was not.
+	NetProtocol::WriteObjectReference(Writer, OuterId, Object->GetName().ToStdString());
+}
+}
+
 uint32 FNetObjectMap::GetId(const AActor* Actor) const
 {
 	if (!Actor)
@@ -35,6 +66,25 @@ uint32 FNetObjectMap::GetId(const AActor* Actor) const
 uint32 FNetObjectMap::GetCachedId(const AActor* Actor) const
 {
 	return Actor && Actor->NetIdCache.Map == this ? Actor->NetIdCache.Id : 0;
+}
+
+uint32 FNetObjectMap::FindId(const AActor* Actor) const
+{
+	if (!Actor)
+	{
+		return 0;
+	}
+	if (Actor->NetIdCache.Map == this && Actor->NetIdCache.Id != 0)
+	{
+		return Actor->IsPendingKill() ? 0 : Actor->NetIdCache.Id;
+	}
+	const auto Found = Ids.find(Actor);
+	return Found != Ids.end() && FindActor(Found->second) == Actor ? Found->second : 0;
+}
+
+bool FNetObjectMap::WouldAssignId(const AActor* Actor) const
+{
+	return bAssignsIds && IsValid(Actor) && Actor->GetIsReplicated() && Actor->HasAuthority();
 }
 
 void FNetObjectMap::Remember(const AActor& Actor, uint32 Id) const
@@ -98,22 +148,7 @@ void FNetObjectMap::Clear()
 
 void FNetObjectMap::WriteObject(FNetWriter& Writer, const UObject* Object) const
 {
-	if (!IsValid(Object))
-	{
-		NetProtocol::WriteObjectReference(Writer, 0, {});
-		return;
-	}
-	if (const AActor* Actor = Cast<AActor>(Object))
-	{
-		NetProtocol::WriteObjectReference(Writer, GetId(Actor), {});
-		return;
-	}
-	const AActor* Outer = Cast<AActor>(Object->GetOuter());
-	const bool bIsDefaultSubobject = Outer && Outer->GetDefaultSubobjects().Contains(const_cast<UObject*>(Object));
-	const uint32 OuterId = bIsDefaultSubobject ? GetId(Outer) : 0;
-	// A default subobject's name is given by its constructor, so the pool already holds its text.
-	static const std::string NoName;
-	NetProtocol::WriteObjectReference(Writer, OuterId, OuterId ? Object->GetFName().ToString().ToStdString() : NoName);
+	WriteReference(Writer, Object, [this](const AActor* Actor) { return GetId(Actor); });
 }
 
 bool FNetObjectMap::ReadObject(FNetReader& Reader, UObject*& OutObject)
@@ -150,4 +185,22 @@ bool FNetObjectMap::ReadObject(FNetReader& Reader, UObject*& OutObject)
 		}
 	}
 	return true;
+}
+
+void FNetObjectMapReader::WriteObject(FNetWriter& Writer, const UObject* Object) const
+{
+	WriteReference(Writer, Object, [this](const AActor* Actor) {
+		const uint32 Id = Map.FindId(Actor);
+		if (Id == 0 && Map.WouldAssignId(Actor))
+		{
+			bMissed.store(true, std::memory_order_relaxed);
+		}
+		return Id;
+	});
+}
+
+bool FNetObjectMapReader::ReadObject(FNetReader&, UObject*& OutObject)
+{
+	OutObject = nullptr;
+	return false;
 }

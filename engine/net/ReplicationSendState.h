@@ -2,6 +2,7 @@
 
 #include "engine/core/CoreTypes.h"
 #include "engine/net/transport/NetBuffer.h"
+#include "engine/net/transport/Transport.h"
 
 #include <deque>
 #include <utility>
@@ -35,6 +36,17 @@ struct FInFlightMessage
 	std::vector<std::pair<uint32, FPropertyBits>> Carried;
 };
 
+// A message a flush has composed for one client and not yet handed to the transport: the flush composes the
+// messages of all its clients before it sends any.
+struct FComposedMessage
+{
+	ENetChannel Channel = ENetChannel::Reliable;
+	uint32 Sequence = 0;
+	// Its bytes in the outbox, after those of the messages before it.
+	uint32 Size = 0;
+	std::vector<std::pair<uint32, FPropertyBits>> Carried;
+};
+
 // What the server sends one client: every replication message takes the next sequence number; unreliable ones
 // are remembered until the client acknowledges them or they count as lost.
 struct FReplicationSendState
@@ -46,4 +58,7 @@ struct FReplicationSendState
 	// Bytes the client may still be sent now: refilled by its budget each flush, spent by every message (spawns
 	// and destroys too, which go whatever is left).
 	double Allowance = 0.0;
+	// Composed and not yet sent, in order, with their bytes end to end.
+	std::vector<FComposedMessage> Outbox;
+	std::vector<uint8> OutboxBytes;
 };

@@ -1,5 +1,8 @@
 #include "engine/net/ServerReplicator.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/WorkerPool.h"
+
 #include "engine/framework/PlayerController.h"
 #include "engine/net/MessageChannel.h"
 #include "engine/net/NetConnection.h"
@@ -11,15 +14,42 @@
 
 #include <algorithm>
 #include <bit>
+#include <thread>
+
+namespace
+{
+// Entries of the check that a thread claims at a time: enough to keep the claiming counter out of the way, few
+// enough that the threads finish together.
+constexpr int32 CheckChunk = 32;
+
+int32 ResolveWorkers(int32 Requested)
+{
+	if (Requested >= 0)
+	{
+		return Requested;
+	}
+	const int32 Hardware = static_cast<int32>(std::thread::hardware_concurrency());
+	return std::clamp(Hardware - 1, 0, FServerReplicator::MaxAutomaticWorkers);
+}
+}
 
 FServerReplicator::FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts,
-	FMessageChannel& InChannel, int32 InBytesPerSecond)
+	FMessageChannel& InChannel, int32 InBytesPerSecond, int32 InFlushWorkers)
 	: Log(InLog)
 	, Map(InMap)
 	, Layouts(InLayouts)
 	, Channel(InChannel)
 	, BytesPerSecond(std::max(InBytesPerSecond, 1))
+	, Scratches(1)
+	, FlushWorkers(ResolveWorkers(InFlushWorkers))
 {
+}
+
+FServerReplicator::~FServerReplicator() = default;
+
+int32 FServerReplicator::GetFlushThreads() const
+{
+	return Pool ? Pool->GetNumSlots() : 1;
 }
 
 bool FServerReplicator::IsRelevant(const AActor& Actor, const UNetConnection& Connection)
@@ -39,27 +69,83 @@ void FServerReplicator::Flush(UWorld& World, const std::vector<UNetConnection*>&
 	{
 		return;
 	}
-	Flushed.clear();
 	const TArray<AActor*>& Actors = World.GetActors();
+	FWorkerPool* Workers = PoolFor(static_cast<size_t>(Actors.Num()) * Connections.size());
+	CheckActors(Actors, Connections, Workers);
+	FlushConnections(Connections, DeltaSeconds, Workers);
+}
+
+FWorkerPool* FServerReplicator::PoolFor(size_t Steps)
+{
+	if (FlushWorkers <= 0 || Steps < ParallelSteps)
+	{
+		return nullptr;
+	}
+	if (!Pool)
+	{
+		Pool = std::make_unique<FWorkerPool>(FlushWorkers);
+		Scratches.resize(static_cast<size_t>(Pool->GetNumSlots()));
+	}
+	return Pool.get();
+}
+
+void FServerReplicator::CheckActors(
+	const TArray<AActor*>& Actors, const std::vector<UNetConnection*>& Connections, FWorkerPool* Workers)
+{
+	Flushed.clear();
+	// With threads to help, this pass only adds the entries, which changes what the checks share (ids, plans, the
+	// table of shared values); the checks follow on every thread, writing each to its own entry and values.
+	bool bChecksLater = Workers != nullptr;
 	for (int32 Index = 0; Index < Actors.Num(); ++Index)
 	{
-		PrefetchAhead(Actors, Index);
+		PrefetchAhead(Actors, Index, !bChecksLater);
 		const AActor* Actor = Actors[Index];
-		if (IsValid(Actor) && Actor->GetIsReplicated())
+		if (!IsValid(Actor) || !Actor->GetIsReplicated())
 		{
-			SerialiseForFlush(*Actor, Connections);
+			continue;
+		}
+		if (bChecksLater && Map.GetCachedId(Actor) == 0)
+		{
+			// Its id is handed out now, or by the check of an actor before it that names it: the map changes
+			// during the pass, which then runs in order on this thread, the checks waiting so far first.
+			for (FFlushedActor& Entry : Flushed)
+			{
+				Check(Entry, Map, Map.GetReferenceEpoch(), Scratches[0].Values);
+			}
+			bChecksLater = false;
+		}
+		if (AddToFlush(*Actor, Connections) && !bChecksLater)
+		{
+			Check(Flushed.back(), Map, Map.GetReferenceEpoch(), Scratches[0].Values);
 		}
 	}
-	for (UNetConnection* Connection : Connections)
+	if (!bChecksLater)
 	{
-		FReplicationSendState& State = Connection->GetSendState();
-		State.Allowance = std::min(State.Allowance + BytesPerSecond * DeltaSeconds, BytesPerSecond * MaxSavedSeconds);
-		ExpireInFlight(*Connection);
-		FlushConnection(*Connection);
+		return;
+	}
+	const FNetObjectMapReader References(Map);
+	const uint64 ReferenceEpoch = Map.GetReferenceEpoch();
+	const int32 Num = static_cast<int32>(Flushed.size());
+	Workers->ParallelFor(Num, CheckChunk, [&](int32 Begin, int32 End, int32 Slot) {
+		for (int32 Index = Begin; Index < End; ++Index)
+		{
+			if (Index + PrefetchValuesAhead < End)
+			{
+				const FFlushedActor& Ahead = Flushed[static_cast<size_t>(Index + PrefetchValuesAhead)];
+				Shared[Ahead.ActorId].Prefetch(*Ahead.Actor);
+			}
+			Check(Flushed[static_cast<size_t>(Index)], References, ReferenceEpoch,
+				Scratches[static_cast<size_t>(Slot)].Values);
+		}
+	});
+	if (References.HasMissed())
+	{
+		Log.Warning("replication: a reference to an actor outside the world that had no network id yet was sent "
+					"as none");
 	}
 }
 
-void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index) const
+void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index, bool bWithValues) const
 {
 	const int32 Num = Actors.Num();
 	if (Index + PrefetchActorAhead < Num)
@@ -78,7 +164,7 @@ void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index
 			__builtin_prefetch(&Shared[ActorId]);
 		}
 	}
-	if (Index + PrefetchValuesAhead < Num)
+	if (bWithValues && Index + PrefetchValuesAhead < Num)
 	{
 		const AActor* Actor = Actors[Index + PrefetchValuesAhead];
 		const uint32 ActorId = Map.GetCachedId(Actor);
@@ -89,12 +175,12 @@ void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index
 	}
 }
 
-void FServerReplicator::SerialiseForFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections)
+bool FServerReplicator::AddToFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections)
 {
 	const uint32 ActorId = Map.GetId(&Actor);
 	if (ActorId == 0)
 	{
-		return;
+		return false;
 	}
 	FSharedActorValues& ActorValues = SharedFor(ActorId);
 	LayoutFor(Actor, ActorValues);
@@ -107,21 +193,59 @@ void FServerReplicator::SerialiseForFlush(const AActor& Actor, const std::vector
 		// Left unserialised, its values stay those every connection is measured against.
 		if (std::find(Connections.begin(), Connections.end(), Entry.OnlyTo) == Connections.end())
 		{
-			return;
+			return false;
 		}
 	}
-	Entry.Changed = ActorValues.Update(Actor, Map, Map.GetReferenceEpoch(), Scratch);
+	Flushed.push_back(Entry);
+	return true;
+}
+
+void FServerReplicator::Check(FFlushedActor& Entry, const IObjectReferenceMap& References, uint64 ReferenceEpoch,
+	FSharedActorValues::FScratch& Values)
+{
+	const AActor& Actor = *Entry.Actor;
+	Entry.Changed = Shared[Entry.ActorId].Update(Actor, References, ReferenceEpoch, Values);
 	Entry.MinInterval = Actor.NetUpdateFrequency > 0.0f ? 1.0f / Actor.NetUpdateFrequency : 0.0f;
 	Entry.NetPriority = Actor.NetPriority;
 	Entry.Owner = FindOwningController(&Actor);
-	Flushed.push_back(Entry);
 }
 
-void FServerReplicator::FlushConnection(UNetConnection& Connection)
+void FServerReplicator::FlushConnections(
+	const std::vector<UNetConnection*>& Connections, float DeltaSeconds, FWorkerPool* Workers)
+{
+	const auto Compose = [this, DeltaSeconds](UNetConnection& Connection, FFlushScratch& Scratch) {
+		FReplicationSendState& State = Connection.GetSendState();
+		State.Allowance = std::min(State.Allowance + BytesPerSecond * DeltaSeconds, BytesPerSecond * MaxSavedSeconds);
+		ExpireInFlight(Connection);
+		ComposeFlush(Connection, Scratch);
+	};
+	if (!Workers)
+	{
+		for (UNetConnection* Connection : Connections)
+		{
+			Compose(*Connection, Scratches[0]);
+			SendOutbox(*Connection);
+		}
+		return;
+	}
+	// The transport and the log are this thread's: connections are composed side by side, then sent in order.
+	Workers->ParallelFor(static_cast<int32>(Connections.size()), 1, [&](int32 Begin, int32 End, int32 Slot) {
+		for (int32 Index = Begin; Index < End; ++Index)
+		{
+			Compose(*Connections[static_cast<size_t>(Index)], Scratches[static_cast<size_t>(Slot)]);
+		}
+	});
+	for (UNetConnection* Connection : Connections)
+	{
+		SendOutbox(*Connection);
+	}
+}
+
+void FServerReplicator::ComposeFlush(UNetConnection& Connection, FFlushScratch& Scratch)
 {
 	const APlayerController* Viewer = Connection.GetPlayerController();
 	FOpenActors& Open = Connection.GetOpenActors();
-	Candidates.clear();
+	Scratch.Candidates.clear();
 	// Spawns only ever spend the allowance: a connection without any now is sent no update this flush.
 	const bool bMaySend = Connection.GetSendState().Allowance > 0.0;
 	for (const FFlushedActor& Entry : Flushed)
@@ -133,9 +257,9 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 			if (bRelevant)
 			{
 				const FSharedActorValues& Current = Shared[Entry.ActorId];
-				ViewValues(Current);
-				WriteSpawn(Connection, *Entry.Actor, Entry.ActorId, *Current.Plan->Layout, ValueViews);
-				AppendToBatch(Connection);
+				ViewValues(Current, Scratch);
+				WriteSpawn(Connection, *Entry.Actor, Entry.ActorId, *Current.Plan->Layout, Scratch.ValueViews, Scratch);
+				AppendToBatch(Connection, Scratch.Record);
 				Open.Open(Entry.ActorId, static_cast<float>(Now));
 			}
 			continue;
@@ -143,11 +267,11 @@ void FServerReplicator::FlushConnection(UNetConnection& Connection)
 		State->Dirty |= Entry.Changed;
 		if (bMaySend && bRelevant && State->Dirty != 0 && Now - State->LastSentAt >= Entry.MinInterval)
 		{
-			Candidates.push_back(CandidateOf(PriorityFor(Entry, *State, Viewer), Entry.ActorId));
+			Scratch.Candidates.push_back(CandidateOf(PriorityFor(Entry, *State, Viewer), Entry.ActorId));
 		}
 	}
-	SendUpdates(Connection);
-	SendBatch(Connection);
+	ComposeUpdates(Connection, Scratch);
+	EndBatches(Connection);
 }
 
 float FServerReplicator::PriorityFor(
@@ -168,9 +292,10 @@ FServerReplicator::FCandidate FServerReplicator::CandidateOf(float Priority, uin
 	return (static_cast<uint64>(Ordered) << 32) | static_cast<uint32>(~ActorId);
 }
 
-void FServerReplicator::SendUpdates(UNetConnection& Connection)
+void FServerReplicator::ComposeUpdates(UNetConnection& Connection, FFlushScratch& Scratch)
 {
 	FReplicationSendState& Send = Connection.GetSendState();
+	std::vector<FCandidate>& Candidates = Scratch.Candidates;
 	if (Candidates.empty() || Send.Allowance <= 0.0)
 	{
 		return;
@@ -188,8 +313,8 @@ void FServerReplicator::SendUpdates(UNetConnection& Connection)
 		std::pop_heap(Candidates.begin(), Unsent);
 		const uint32 ActorId = ActorIdOf(*(Unsent - 1));
 		FSentActorState& State = *Open.Find(ActorId);
-		WriteUpdate(ActorId, State.Dirty);
-		Send.Allowance -= static_cast<double>(AppendUpdate(Connection, ActorId, State.Dirty));
+		WriteUpdate(ActorId, State.Dirty, Scratch);
+		Send.Allowance -= static_cast<double>(AppendUpdate(Connection, Scratch.Record, ActorId, State.Dirty));
 		State.Dirty = 0;
 		State.LastSentAt = static_cast<float>(Now);
 	}
@@ -202,13 +327,15 @@ void FServerReplicator::OpenNow(UNetConnection& Connection, AActor& Actor)
 	{
 		return;
 	}
+	FFlushScratch& Scratch = Scratches[0];
 	const FReplicationLayout& ActorLayout = LayoutFor(Actor, SharedFor(ActorId));
-	Serialise(Actor, ActorLayout);
-	WriteSpawn(Connection, Actor, ActorId, ActorLayout, ValueViews);
+	Serialise(Actor, ActorLayout, Scratch);
+	WriteSpawn(Connection, Actor, ActorId, ActorLayout, Scratch.ValueViews, Scratch);
 	// Values newer than those of the last flush: the next flush may send some again, never too few.
 	Connection.GetOpenActors().Open(ActorId, static_cast<float>(Now));
-	AppendToBatch(Connection);
-	SendBatch(Connection);
+	AppendToBatch(Connection, Scratch.Record);
+	EndBatches(Connection);
+	SendOutbox(Connection);
 }
 
 void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<UNetConnection*>& Connections)
@@ -222,6 +349,7 @@ void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<U
 	{
 		Shared[ActorId] = FSharedActorValues{};
 	}
+	FNetWriter& Record = Scratches[0].Record;
 	for (UNetConnection* Connection : Connections)
 	{
 		if (!Connection->GetOpenActors().Close(ActorId))
@@ -230,12 +358,13 @@ void FServerReplicator::NotifyDestroyed(const AActor& Actor, const std::vector<U
 		}
 		Record.Reset();
 		NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Destroy, ActorId);
-		AppendToBatch(*Connection);
-		SendBatch(*Connection);
+		AppendToBatch(*Connection, Record);
+		EndBatches(*Connection);
+		SendOutbox(*Connection);
 	}
 }
 
-void FServerReplicator::Serialise(const AActor& Actor, const FReplicationLayout& ActorLayout)
+void FServerReplicator::Serialise(const AActor& Actor, const FReplicationLayout& ActorLayout, FFlushScratch& Scratch)
 {
 	Values.Reset();
 	Ends.clear();
@@ -244,19 +373,19 @@ void FServerReplicator::Serialise(const AActor& Actor, const FReplicationLayout&
 		Property->GetType()->NetSerialize(Values, Property->GetValuePtr(&Actor), Map);
 		Ends.push_back(static_cast<uint32>(Values.Num()));
 	}
-	ValueViews.clear();
+	Scratch.ValueViews.clear();
 	for (uint32 Index = 0; Index < Ends.size(); ++Index)
 	{
-		ValueViews.push_back(ValueEndToEnd(std::span<const uint8>(Values.GetData()), Ends, Index));
+		Scratch.ValueViews.push_back(ValueEndToEnd(std::span<const uint8>(Values.GetData()), Ends, Index));
 	}
 }
 
-void FServerReplicator::ViewValues(const FSharedActorValues& Current)
+void FServerReplicator::ViewValues(const FSharedActorValues& Current, FFlushScratch& Scratch)
 {
-	ValueViews.clear();
+	Scratch.ValueViews.clear();
 	for (uint32 Index = 0; Index < Current.NumValues(); ++Index)
 	{
-		ValueViews.push_back(Current.ValueBytes(Index));
+		Scratch.ValueViews.push_back(Current.ValueBytes(Index));
 	}
 }
 
@@ -280,56 +409,61 @@ const FReplicationLayout& FServerReplicator::LayoutFor(const AActor& Actor, FSha
 }
 
 void FServerReplicator::WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId,
-	const FReplicationLayout& ActorLayout, std::span<const std::span<const uint8>> AllValues)
+	const FReplicationLayout& ActorLayout, std::span<const std::span<const uint8>> AllValues, FFlushScratch& Scratch)
 {
+	FNetWriter& Record = Scratch.Record;
 	Record.Reset();
 	NetProtocol::FSpawnHeader Header;
-	Header.ClassPath = Actor.GetClass()->GetPathName().ToStdString();
 	Header.bAutonomous = &Actor == Connection.GetPlayerController();
-	Header.Location = Actor.GetActorLocation();
-	Header.Rotation = Actor.GetActorRotation();
-	Header.Scale = Actor.GetActorScale3D();
+	{
+		const std::lock_guard<std::mutex> Lock(SpawnReads);
+		Header.ClassPath = Actor.GetClass()->GetPathName().ToStdString();
+		Header.Location = Actor.GetActorLocation();
+		Header.Rotation = Actor.GetActorRotation();
+		Header.Scale = Actor.GetActorScale3D();
+	}
 	NetProtocol::WriteRecordHeader(Record, NetProtocol::ERecordKind::Spawn, ActorId);
 	NetProtocol::WriteSpawnHeader(Record, Header);
-	Indices.clear();
+	Scratch.Indices.clear();
 	for (uint32 Index = 0; Index < AllValues.size(); ++Index)
 	{
-		Indices.push_back(Index);
+		Scratch.Indices.push_back(Index);
 	}
-	NetProtocol::WriteProperties(Record, ActorLayout, Indices, AllValues);
+	NetProtocol::WriteProperties(Record, ActorLayout, Scratch.Indices, AllValues);
 }
 
-void FServerReplicator::WriteUpdate(uint32 ActorId, FPropertyBits Dirty)
+void FServerReplicator::WriteUpdate(uint32 ActorId, FPropertyBits Dirty, FFlushScratch& Scratch) const
 {
 	const FSharedActorValues& Current = Shared[ActorId];
-	Indices.clear();
-	ValueViews.clear();
+	Scratch.Indices.clear();
+	Scratch.ValueViews.clear();
 	for (uint32 Index = 0; Index < Current.NumValues(); ++Index)
 	{
 		if ((Dirty & PropertyBit(Index)) != 0)
 		{
-			Indices.push_back(Index);
-			ValueViews.push_back(Current.ValueBytes(Index));
+			Scratch.Indices.push_back(Index);
+			Scratch.ValueViews.push_back(Current.ValueBytes(Index));
 		}
 	}
-	Record.Reset();
-	Record.WritePackedUInt32(ActorId);
-	NetProtocol::WriteProperties(Record, *Current.Plan->Layout, Indices, ValueViews);
+	Scratch.Record.Reset();
+	Scratch.Record.WritePackedUInt32(ActorId);
+	NetProtocol::WriteProperties(Scratch.Record, *Current.Plan->Layout, Scratch.Indices, Scratch.ValueViews);
 }
 
-void FServerReplicator::AppendToBatch(UNetConnection& Connection)
+void FServerReplicator::AppendToBatch(UNetConnection& Connection, const FNetWriter& Record)
 {
 	FReplicationBatch& Batch = Connection.GetSendState().Reliable;
 	if (Batch.Writer.Num() > 0 && Batch.Writer.Num() + Record.Num() > Channel.GetMaxMessageSize())
 	{
-		SendBatch(Connection, Batch, ENetChannel::Reliable);
+		EndBatch(Connection, Batch, ENetChannel::Reliable);
 	}
 	StartBatch(Connection, Batch);
 	Batch.UpdatesCountAt = 0;
 	Batch.Writer.WriteBytes(Record.GetData());
 }
 
-size_t FServerReplicator::AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits)
+size_t FServerReplicator::AppendUpdate(
+	UNetConnection& Connection, const FNetWriter& Record, uint32 ActorId, FPropertyBits Bits)
 {
 	FReplicationSendState& State = Connection.GetSendState();
 	// Kind, sequence and an Updates header: what a message holds besides its entries, at most.
@@ -338,19 +472,19 @@ size_t FServerReplicator::AppendUpdate(UNetConnection& Connection, uint32 ActorI
 	if (Record.Num() + MessageOverhead > Limit)
 	{
 		// Too large for one datagram: it travels in fragments, which only the reliable channel joins.
-		return AppendEntry(Connection, State.Reliable);
+		return AppendEntry(Connection, State.Reliable, Record);
 	}
 	const size_t HeaderBytes = State.Unreliable.UpdatesCountAt == 0 ? 2 : 0;
 	if (State.Unreliable.Writer.Num() > 0 && State.Unreliable.Writer.Num() + HeaderBytes + Record.Num() > Limit)
 	{
-		SendBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
+		EndBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
 	}
-	const size_t Added = AppendEntry(Connection, State.Unreliable);
+	const size_t Added = AppendEntry(Connection, State.Unreliable, Record);
 	State.Unreliable.Carried.emplace_back(ActorId, Bits);
 	return Added;
 }
 
-size_t FServerReplicator::AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch)
+size_t FServerReplicator::AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch, const FNetWriter& Record)
 {
 	const size_t Before = Batch.Writer.Num();
 	StartBatch(Connection, Batch);
@@ -377,42 +511,61 @@ void FServerReplicator::StartBatch(UNetConnection& Connection, FReplicationBatch
 	}
 }
 
-void FServerReplicator::SendBatch(UNetConnection& Connection)
+void FServerReplicator::EndBatches(UNetConnection& Connection)
 {
 	FReplicationSendState& State = Connection.GetSendState();
 	// Spawns first: an update may name an actor the same flush opened.
-	SendBatch(Connection, State.Reliable, ENetChannel::Reliable);
-	SendBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
+	EndBatch(Connection, State.Reliable, ENetChannel::Reliable);
+	EndBatch(Connection, State.Unreliable, ENetChannel::Unreliable);
 }
 
-void FServerReplicator::SendBatch(UNetConnection& Connection, FReplicationBatch& Batch, ENetChannel ChannelKind)
+void FServerReplicator::EndBatch(UNetConnection& Connection, FReplicationBatch& Batch, ENetChannel ChannelKind)
 {
 	if (Batch.Writer.Num() == 0)
 	{
 		return;
 	}
 	FReplicationSendState& State = Connection.GetSendState();
-	const bool bUnreliable = ChannelKind == ENetChannel::Unreliable &&
-		Channel.Send(Connection.GetTransportId(), ChannelKind, Batch.Writer.GetData());
-	if (!bUnreliable)
+	const std::span<const uint8> Bytes(Batch.Writer.GetData());
+	State.OutboxBytes.insert(State.OutboxBytes.end(), Bytes.begin(), Bytes.end());
+	if (ChannelKind == ENetChannel::Reliable)
 	{
 		// Spawns and destroys go whatever the budget: they use up what was saved, but leave no debt that would
-		// hold the updates back for long after a join. A link whose datagrams are smaller than the transport's
-		// usual ones gets its updates this way too.
-		Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Batch.Writer.GetData());
-		if (ChannelKind == ENetChannel::Reliable)
-		{
-			State.Allowance = std::max(0.0, State.Allowance - static_cast<double>(Batch.Writer.Num()));
-		}
+		// hold the updates back for long after a join.
+		State.Allowance = std::max(0.0, State.Allowance - static_cast<double>(Bytes.size()));
 	}
-	else
-	{
-		State.InFlight.push_back(FInFlightMessage{Batch.Sequence, Now, std::move(Batch.Carried)});
-	}
+	State.Outbox.push_back(
+		FComposedMessage{ChannelKind, Batch.Sequence, static_cast<uint32>(Bytes.size()), std::move(Batch.Carried)});
 	Batch.Carried.clear();
 	// A join's spawns fill reliable messages to the transport's limit: that buffer is not kept for every client.
 	Batch.Writer.ResetAndTrim(KeptBatchBytes);
 	Batch.UpdatesCountAt = 0;
+}
+
+void FServerReplicator::SendOutbox(UNetConnection& Connection)
+{
+	FReplicationSendState& State = Connection.GetSendState();
+	size_t Offset = 0;
+	for (FComposedMessage& Message : State.Outbox)
+	{
+		const std::span<const uint8> Bytes(State.OutboxBytes.data() + Offset, Message.Size);
+		Offset += Message.Size;
+		const bool bUnreliable = Message.Channel == ENetChannel::Unreliable &&
+			Channel.Send(Connection.GetTransportId(), ENetChannel::Unreliable, Bytes);
+		if (bUnreliable)
+		{
+			State.InFlight.push_back(FInFlightMessage{Message.Sequence, Now, std::move(Message.Carried)});
+			continue;
+		}
+		// A link whose datagrams are smaller than the transport's usual ones gets its updates this way too.
+		Channel.Send(Connection.GetTransportId(), ENetChannel::Reliable, Bytes);
+	}
+	State.Outbox.clear();
+	State.OutboxBytes.clear();
+	if (State.OutboxBytes.capacity() > KeptBatchBytes)
+	{
+		std::vector<uint8>().swap(State.OutboxBytes);
+	}
 }
 
 bool FServerReplicator::ReceiveAck(UNetConnection& Connection, uint32 Latest, uint32 Earlier)

@@ -4,6 +4,8 @@
 #include "engine/net/SharedActorValues.h"
 #include "engine/net/transport/NetBuffer.h"
 
+#include <memory>
+#include <mutex>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +16,7 @@ class FMessageChannel;
 class FNetObjectMap;
 class FProperty;
 class FReplicationLayouts;
+class FWorkerPool;
 class UWorld;
 
 // The server's half of replication. Each flush checks every replicated actor once against what it was at the
@@ -23,6 +26,9 @@ class UWorld;
 // properties of its actors go unreliably with their current values, consecutive updates under one record header.
 // What a lost or unacknowledged update carried is marked dirty again: a client that falls behind lacks only the
 // latest values, never a spawn or a destroy, and nothing queues up for it.
+// A large flush spreads both passes over worker threads: the check, actor by actor, and the composing of each
+// connection's messages; the messages are then sent in connection order by the flushing thread. What is sent does
+// not depend on the number of threads.
 class FServerReplicator
 {
 public:
@@ -38,8 +44,23 @@ public:
 	// The most a connection's batch keeps of its buffer between messages.
 	static constexpr size_t KeptBatchBytes = 4096;
 
+	// Actors times connections from which a flush is worth spreading over threads.
+	static constexpr size_t DefaultParallelSteps = 4096;
+	// The most worker threads an automatic count (a negative FlushWorkers) starts.
+	static constexpr int32 MaxAutomaticWorkers = 7;
+
+	// FlushWorkers: threads that help a large flush besides the flushing one; negative for one fewer than the
+	// hardware runs at once, at most MaxAutomaticWorkers. They start with the first flush large enough.
 	FServerReplicator(FEngineLog& InLog, FNetObjectMap& InMap, FReplicationLayouts& InLayouts,
-		FMessageChannel& InChannel, int32 InBytesPerSecond);
+		FMessageChannel& InChannel, int32 InBytesPerSecond, int32 FlushWorkers = 0);
+	~FServerReplicator();
+	FServerReplicator(const FServerReplicator&) = delete;
+	FServerReplicator& operator=(const FServerReplicator&) = delete;
+
+	// Lets a test spread the flush of a small world.
+	void SetParallelSteps(size_t Steps) { ParallelSteps = Steps; }
+	// The threads a large flush runs on, this one included: 1 until the first flush large enough.
+	int32 GetFlushThreads() const;
 
 	void Flush(UWorld& World, const std::vector<UNetConnection*>& Connections, float DeltaSeconds);
 	// The client has the message Latest and those of the Earlier bits (bit I: Latest - 1 - I); false when it
@@ -81,33 +102,57 @@ private:
 	static constexpr int32 PrefetchSharedAhead = 8;
 	static constexpr int32 PrefetchValuesAhead = 4;
 
-	void SerialiseForFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections);
-	void PrefetchAhead(const TArray<AActor*>& Actors, int32 Index) const;
-	// Spawns what the connection lacks, marks what changed dirty and sends the most pressing updates.
-	void FlushConnection(UNetConnection& Connection);
+	// One thread's working space: the flushing thread's is slot 0, also used outside a flush.
+	struct FFlushScratch
+	{
+		FSharedActorValues::FScratch Values;
+		std::vector<FCandidate> Candidates;
+		FNetWriter Record;
+		std::vector<uint32> Indices;
+		std::vector<std::span<const uint8>> ValueViews;
+	};
+
+	// The pool for a flush of that many actor and connection steps; null when it runs on this thread alone.
+	FWorkerPool* PoolFor(size_t Steps);
+	// Fills Flushed, with what changed of each actor.
+	void CheckActors(const TArray<AActor*>& Actors, const std::vector<UNetConnection*>& Connections, FWorkerPool* Pool);
+	void PrefetchAhead(const TArray<AActor*>& Actors, int32 Index, bool bWithValues) const;
+	// Gets the actor its id, values and plan, and adds its entry to Flushed; false when it is not flushed.
+	bool AddToFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections);
+	// Brings the entry's shared values up to its actor's. References are written through References, as they were
+	// while the map's reference epoch was ReferenceEpoch.
+	void Check(FFlushedActor& Entry, const IObjectReferenceMap& References, uint64 ReferenceEpoch,
+		FSharedActorValues::FScratch& Values);
+	void FlushConnections(const std::vector<UNetConnection*>& Connections, float DeltaSeconds, FWorkerPool* Pool);
+	// Spawns what the connection lacks, marks what changed dirty and composes the most pressing updates.
+	void ComposeFlush(UNetConnection& Connection, FFlushScratch& Scratch);
 	// Serialises the actor into Values, whole, with a view of each value in ValueViews.
-	void Serialise(const AActor& Actor, const FReplicationLayout& ActorLayout);
+	void Serialise(const AActor& Actor, const FReplicationLayout& ActorLayout, FFlushScratch& Scratch);
 	// A view of each of the values in ValueViews.
-	void ViewValues(const FSharedActorValues& Current);
+	static void ViewValues(const FSharedActorValues& Current, FFlushScratch& Scratch);
 	FSharedActorValues& SharedFor(uint32 ActorId);
 	// The actor's layout, its class's looked up once per actor.
 	const FReplicationLayout& LayoutFor(const AActor& Actor, FSharedActorValues& ActorShared);
 	float PriorityFor(const FFlushedActor& Entry, const FSentActorState& State, const APlayerController* Viewer) const;
-	// Sends the connection's most pressing dirty actors while its allowance lasts.
-	void SendUpdates(UNetConnection& Connection);
+	// Composes the connection's most pressing dirty actors while its allowance lasts.
+	void ComposeUpdates(UNetConnection& Connection, FFlushScratch& Scratch);
 	// AllValues holds the bytes of each of the actor's values.
 	void WriteSpawn(UNetConnection& Connection, const AActor& Actor, uint32 ActorId,
-		const FReplicationLayout& ActorLayout, std::span<const std::span<const uint8>> AllValues);
+		const FReplicationLayout& ActorLayout, std::span<const std::span<const uint8>> AllValues,
+		FFlushScratch& Scratch);
 	// An entry of an Updates record: the actor's id and the values of the Dirty properties.
-	void WriteUpdate(uint32 ActorId, FPropertyBits Dirty);
+	void WriteUpdate(uint32 ActorId, FPropertyBits Dirty, FFlushScratch& Scratch) const;
 	// Record is a whole record for the reliable batch, or an update entry, which joins an open Updates record.
-	void AppendToBatch(UNetConnection& Connection);
+	void AppendToBatch(UNetConnection& Connection, const FNetWriter& Record);
 	// Both return the bytes the entry adds to what leaves: the record and the headers it starts.
-	size_t AppendUpdate(UNetConnection& Connection, uint32 ActorId, FPropertyBits Bits);
-	size_t AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch);
+	size_t AppendUpdate(UNetConnection& Connection, const FNetWriter& Record, uint32 ActorId, FPropertyBits Bits);
+	size_t AppendEntry(UNetConnection& Connection, FReplicationBatch& Batch, const FNetWriter& Record);
 	void StartBatch(UNetConnection& Connection, FReplicationBatch& Batch);
-	void SendBatch(UNetConnection& Connection);
-	void SendBatch(UNetConnection& Connection, FReplicationBatch& Batch, ENetChannel Channel);
+	// Moves both batches to the outbox: the messages they hold are composed.
+	void EndBatches(UNetConnection& Connection);
+	void EndBatch(UNetConnection& Connection, FReplicationBatch& Batch, ENetChannel Channel);
+	// Hands the connection's composed messages to the transport, in order.
+	void SendOutbox(UNetConnection& Connection);
 	// Messages past their time, or beyond what is remembered, count as lost.
 	void ExpireInFlight(UNetConnection& Connection);
 	void MarkLost(UNetConnection& Connection, const FInFlightMessage& Message);
@@ -123,15 +168,18 @@ private:
 	std::vector<FSharedActorValues> Shared;
 	// By layout: how its properties are checked for change.
 	std::unordered_map<const FReplicationLayout*, FChangeCheckPlan> Plans;
-	FSharedActorValues::FScratch Scratch;
 	// An actor serialised whole outside a flush: its values end to end, and where each ends.
 	FNetWriter Values;
 	std::vector<uint32> Ends;
-	std::vector<uint32> Indices;
-	std::vector<std::span<const uint8>> ValueViews;
-	// The flush's actors, and the dirty ones of the connection being flushed: scratch shared by every connection,
-	// so that one more connection costs no more than what it has been sent.
+	// The flush's actors.
 	std::vector<FFlushedActor> Flushed;
-	std::vector<FCandidate> Candidates;
-	FNetWriter Record;
+	// By slot of the pool (one while there is none): scratch shared by every connection a thread composes, so that
+	// one more connection costs no more than what it has been sent.
+	std::vector<FFlushScratch> Scratches;
+	int32 FlushWorkers = 0;
+	size_t ParallelSteps = DefaultParallelSteps;
+	std::unique_ptr<FWorkerPool> Pool;
+	// Held while a spawn reads its actor's place: that may fill the transform caches of the actor's components and
+	// of those they are attached to, which two connections' spawns would otherwise fill at once.
+	std::mutex SpawnReads;
 };

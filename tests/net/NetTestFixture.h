@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,11 @@ protected:
 		Settings.DefaultMap = std::string(NetTestMap) + "?listen";
 		Settings.DefaultPort = Port;
 		Settings.NetUpdateRate = HostNetUpdateRate;
-		Settings.MakeTransport = [this] { return Network->CreateTransport("server"); };
+		Settings.NetFlushWorkers = HostFlushWorkers;
+		Settings.MakeTransport = [this] {
+			std::unique_ptr<INetTransport> Transport = Network->CreateTransport("server");
+			return WrapHostTransport ? WrapHostTransport(std::move(Transport)) : std::move(Transport);
+		};
 		if (HostBytesPerSecondPerClient > 0)
 		{
 			Settings.NetBytesPerSecondPerClient = HostBytesPerSecondPerClient;
@@ -149,6 +154,9 @@ protected:
 	// Set before StartHost to change the host's bandwidth budget per client; 0 keeps the default.
 	int32 HostBytesPerSecondPerClient = 0;
 	float HostNetUpdateRate = 60.0f;
+	int32 HostFlushWorkers = FMachineSettings{}.NetFlushWorkers;
+	// Set before StartHost to put something between the host and its transport.
+	std::function<std::unique_ptr<INetTransport>(std::unique_ptr<INetTransport>)> WrapHostTransport;
 	std::unique_ptr<FMachine> Host;
 	std::vector<std::unique_ptr<FMachine>> Clients;
 };
