@@ -38,7 +38,7 @@ struct FMachineSettings
 	// What a server sends one client per second, at most, besides spawns, destroys and reliable calls.
 	int32 NetBytesPerSecondPerClient = 15000;
 	// Threads that help a server's large net flush besides the machine's own: -1 for as many as the hardware
-	// allows (at most 7), 0 for none. What is sent is the same whatever the number.
+	// allows (at most 3), 0 for none. What is sent is the same whatever the number.
 	int32 NetFlushWorkers = -1;
 	uint16 DefaultPort = 7777;
 	// The transport for this machine's network driver; none means ENet over UDP.

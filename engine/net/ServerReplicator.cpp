@@ -18,9 +18,10 @@
 
 namespace
 {
-// Entries of the check that a thread claims at a time: enough to keep the claiming counter out of the way, few
-// enough that the threads finish together.
-constexpr int32 CheckChunk = 32;
+// Actors, and entries of the check, that a thread claims at a time: enough to keep the claiming counter out of the
+// way, few enough that the threads finish together.
+constexpr int32 GatherChunk = 64;
+constexpr int32 CheckChunk = 16;
 
 int32 ResolveWorkers(int32 Requested)
 {
@@ -93,47 +94,80 @@ void FServerReplicator::CheckActors(
 	const TArray<AActor*>& Actors, const std::vector<UNetConnection*>& Connections, FWorkerPool* Workers)
 {
 	Flushed.clear();
-	// With threads to help, this pass only adds the entries, which changes what the checks share (ids, plans, the
-	// table of shared values); the checks follow on every thread, writing each to its own entry and values.
-	bool bChecksLater = Workers != nullptr;
+	if (Workers && GatherInParallel(Actors, Connections, *Workers))
+	{
+		CheckInParallel(*Workers);
+		return;
+	}
 	for (int32 Index = 0; Index < Actors.Num(); ++Index)
 	{
-		PrefetchAhead(Actors, Index, !bChecksLater);
+		PrefetchAhead(Actors, Index, Actors.Num(), true);
 		const AActor* Actor = Actors[Index];
-		if (!IsValid(Actor) || !Actor->GetIsReplicated())
-		{
-			continue;
-		}
-		if (bChecksLater && Map.GetCachedId(Actor) == 0)
-		{
-			// Its id is handed out now, or by the check of an actor before it that names it: the map changes
-			// during the pass, which then runs in order on this thread, the checks waiting so far first.
-			for (FFlushedActor& Entry : Flushed)
-			{
-				Check(Entry, Map, Map.GetReferenceEpoch(), Scratches[0].Values);
-			}
-			bChecksLater = false;
-		}
-		if (AddToFlush(*Actor, Connections) && !bChecksLater)
+		if (IsValid(Actor) && Actor->GetIsReplicated() && AddToFlush(*Actor, Connections))
 		{
 			Check(Flushed.back(), Map, Map.GetReferenceEpoch(), Scratches[0].Values);
 		}
 	}
-	if (!bChecksLater)
-	{
-		return;
-	}
-	const FNetObjectMapReader References(Map);
-	const uint64 ReferenceEpoch = Map.GetReferenceEpoch();
-	const int32 Num = static_cast<int32>(Flushed.size());
-	Workers->ParallelFor(Num, CheckChunk, [&](int32 Begin, int32 End, int32 Slot) {
+}
+
+bool FServerReplicator::GatherInParallel(
+	const TArray<AActor*>& Actors, const std::vector<UNetConnection*>& Connections, FWorkerPool& Workers)
+{
+	Gathered.resize(static_cast<size_t>(Actors.Num()));
+	std::atomic<bool> bMustChange{false};
+	Workers.ParallelFor(Actors.Num(), GatherChunk, [&](int32 Begin, int32 End, int32) {
 		for (int32 Index = Begin; Index < End; ++Index)
 		{
-			if (Index + PrefetchValuesAhead < End)
+			PrefetchAhead(Actors, Index, End, false);
+			FFlushedActor& Entry = Gathered[static_cast<size_t>(Index)];
+			Entry = FFlushedActor{};
+			const AActor* Actor = Actors[Index];
+			if (!IsValid(Actor) || !Actor->GetIsReplicated())
 			{
-				const FFlushedActor& Ahead = Flushed[static_cast<size_t>(Index + PrefetchValuesAhead)];
-				Shared[Ahead.ActorId].Prefetch(*Ahead.Actor);
+				continue;
 			}
+			// Without an id kept on the actor, GetId writes; without values or a plan, SharedFor or LayoutFor do.
+			const uint32 ActorId = Map.GetCachedId(Actor);
+			if (ActorId == 0 || ActorId >= Shared.size() || !Shared[ActorId].Plan)
+			{
+				bMustChange.store(true, std::memory_order_relaxed);
+				return;
+			}
+			Entry.Actor = Actor;
+			Entry.ActorId = ActorId;
+			if (const APlayerController* Controller = Cast<APlayerController>(Actor))
+			{
+				Entry.OnlyTo = Controller->GetNetConnection();
+				if (std::find(Connections.begin(), Connections.end(), Entry.OnlyTo) == Connections.end())
+				{
+					Entry.ActorId = 0;
+				}
+			}
+		}
+	});
+	if (bMustChange.load(std::memory_order_relaxed))
+	{
+		return false;
+	}
+	for (const FFlushedActor& Entry : Gathered)
+	{
+		if (Entry.ActorId != 0)
+		{
+			Flushed.push_back(Entry);
+		}
+	}
+	return true;
+}
+
+void FServerReplicator::CheckInParallel(FWorkerPool& Workers)
+{
+	// Nothing changes the map until the checks are done: every reference is written as it would be in order.
+	const FNetObjectMapReader References(Map);
+	const uint64 ReferenceEpoch = Map.GetReferenceEpoch();
+	Workers.ParallelFor(static_cast<int32>(Flushed.size()), CheckChunk, [&](int32 Begin, int32 End, int32 Slot) {
+		for (int32 Index = Begin; Index < End; ++Index)
+		{
+			PrefetchEntriesAhead(Index, End);
 			Check(Flushed[static_cast<size_t>(Index)], References, ReferenceEpoch,
 				Scratches[static_cast<size_t>(Slot)].Values);
 		}
@@ -145,10 +179,9 @@ void FServerReplicator::CheckActors(
 	}
 }
 
-void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index, bool bWithValues) const
+void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index, int32 End, bool bWithValues) const
 {
-	const int32 Num = Actors.Num();
-	if (Index + PrefetchActorAhead < Num)
+	if (Index + PrefetchActorAhead < End)
 	{
 		if (const AActor* Actor = Actors[Index + PrefetchActorAhead])
 		{
@@ -156,7 +189,7 @@ void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index
 			__builtin_prefetch(&Actor->NetIdCache);
 		}
 	}
-	if (Index + PrefetchSharedAhead < Num)
+	if (Index + PrefetchSharedAhead < End)
 	{
 		const uint32 ActorId = Map.GetCachedId(Actors[Index + PrefetchSharedAhead]);
 		if (ActorId != 0 && ActorId < Shared.size())
@@ -164,7 +197,7 @@ void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index
 			__builtin_prefetch(&Shared[ActorId]);
 		}
 	}
-	if (bWithValues && Index + PrefetchValuesAhead < Num)
+	if (bWithValues && Index + PrefetchValuesAhead < End)
 	{
 		const AActor* Actor = Actors[Index + PrefetchValuesAhead];
 		const uint32 ActorId = Map.GetCachedId(Actor);
@@ -172,6 +205,19 @@ void FServerReplicator::PrefetchAhead(const TArray<AActor*>& Actors, int32 Index
 		{
 			Shared[ActorId].Prefetch(*Actor);
 		}
+	}
+}
+
+void FServerReplicator::PrefetchEntriesAhead(int32 Index, int32 End) const
+{
+	if (Index + PrefetchSharedAhead < End)
+	{
+		__builtin_prefetch(&Shared[Flushed[static_cast<size_t>(Index + PrefetchSharedAhead)].ActorId]);
+	}
+	if (Index + PrefetchValuesAhead < End)
+	{
+		const FFlushedActor& Ahead = Flushed[static_cast<size_t>(Index + PrefetchValuesAhead)];
+		Shared[Ahead.ActorId].Prefetch(*Ahead.Actor);
 	}
 }
 

@@ -46,8 +46,9 @@ public:
 
 	// Actors times connections from which a flush is worth spreading over threads.
 	static constexpr size_t DefaultParallelSteps = 4096;
-	// The most worker threads an automatic count (a negative FlushWorkers) starts.
-	static constexpr int32 MaxAutomaticWorkers = 7;
+	// The most worker threads an automatic count (a negative FlushWorkers) starts: more gained nothing on a shared
+	// 15-core machine, where each one more is one more that the system may hold up while the flush waits for it.
+	static constexpr int32 MaxAutomaticWorkers = 3;
 
 	// FlushWorkers: threads that help a large flush besides the flushing one; negative for one fewer than the
 	// hardware runs at once, at most MaxAutomaticWorkers. They start with the first flush large enough.
@@ -102,8 +103,9 @@ private:
 	static constexpr int32 PrefetchSharedAhead = 8;
 	static constexpr int32 PrefetchValuesAhead = 4;
 
-	// One thread's working space: the flushing thread's is slot 0, also used outside a flush.
-	struct FFlushScratch
+	// One thread's working space: the flushing thread's is slot 0, also used outside a flush. A line of its own, as
+	// the threads write theirs at once.
+	struct alignas(64) FFlushScratch
 	{
 		FSharedActorValues::FScratch Values;
 		std::vector<FCandidate> Candidates;
@@ -116,7 +118,15 @@ private:
 	FWorkerPool* PoolFor(size_t Steps);
 	// Fills Flushed, with what changed of each actor.
 	void CheckActors(const TArray<AActor*>& Actors, const std::vector<UNetConnection*>& Connections, FWorkerPool* Pool);
-	void PrefetchAhead(const TArray<AActor*>& Actors, int32 Index, bool bWithValues) const;
+	// Fills Flushed on every thread when no actor must first be given its id, values or plan; else false, with
+	// Flushed empty: the checks then run in order on this thread, since one may give an actor it names its id.
+	bool GatherInParallel(
+		const TArray<AActor*>& Actors, const std::vector<UNetConnection*>& Connections, FWorkerPool& Workers);
+	void CheckInParallel(FWorkerPool& Workers);
+	// Asks for what the steps to come, up to End, will read: the actors, their shared values and, bWithValues, what
+	// their checks read.
+	void PrefetchAhead(const TArray<AActor*>& Actors, int32 Index, int32 End, bool bWithValues) const;
+	void PrefetchEntriesAhead(int32 Index, int32 End) const;
 	// Gets the actor its id, values and plan, and adds its entry to Flushed; false when it is not flushed.
 	bool AddToFlush(const AActor& Actor, const std::vector<UNetConnection*>& Connections);
 	// Brings the entry's shared values up to its actor's. References are written through References, as they were
@@ -171,8 +181,9 @@ private:
 	// An actor serialised whole outside a flush: its values end to end, and where each ends.
 	FNetWriter Values;
 	std::vector<uint32> Ends;
-	// The flush's actors.
+	// The flush's actors, and those of a flush gathered on several threads, by index in the world's list.
 	std::vector<FFlushedActor> Flushed;
+	std::vector<FFlushedActor> Gathered;
 	// By slot of the pool (one while there is none): scratch shared by every connection a thread composes, so that
 	// one more connection costs no more than what it has been sent.
 	std::vector<FFlushScratch> Scratches;
