@@ -36,22 +36,15 @@ void WriteReference(FNetWriter& Writer, const UObject* Object, TIdOf&& IdOf)
 
 uint32 FNetObjectMap::GetId(const AActor* Actor) const
 {
-	if (!Actor)
+	if (const uint32 Known = FindId(Actor))
 	{
-		return 0;
+		if (Actor->NetIdCache.Map != this)
+		{
+			Remember(*Actor, Known);
+		}
+		return Known;
 	}
-	if (Actor->NetIdCache.Map == this && Actor->NetIdCache.Id != 0)
-	{
-		return Actor->IsPendingKill() ? 0 : Actor->NetIdCache.Id;
-	}
-	const auto Found = Ids.find(Actor);
-	// An address can be reused after its actor was freed: the weak pointer tells the two apart.
-	if (Found != Ids.end() && FindActor(Found->second) == Actor)
-	{
-		Remember(*Actor, Found->second);
-		return Found->second;
-	}
-	if (!bAssignsIds || !IsValid(Actor) || !Actor->GetIsReplicated() || !Actor->HasAuthority())
+	if (!WouldAssignId(Actor))
 	{
 		return 0;
 	}
@@ -79,6 +72,7 @@ uint32 FNetObjectMap::FindId(const AActor* Actor) const
 		return Actor->IsPendingKill() ? 0 : Actor->NetIdCache.Id;
 	}
 	const auto Found = Ids.find(Actor);
+	// An address can be reused after its actor was freed: the weak pointer tells the two apart.
 	return Found != Ids.end() && FindActor(Found->second) == Actor ? Found->second : 0;
 }
 
